@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the unit and integration suites
+# (plain, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer), the fuzz targets for a
+# short run each, and the formatting and static checks.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+jobs=$(nproc)
+
+step() { printf '\n=== %s ===\n' "$*"; }
+
+step "format check"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+for preset in debug asan tsan; do
+  step "build and test: $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+step "static analysis"
+git ls-files 'src/*.cpp' | grep -v '/windows/' | xargs clang-tidy -p build/debug --quiet
+
+step "fuzz"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+for fuzzer in build/fuzz/fuzz/*_fuzz; do
+  name=$(basename "$fuzzer")
+  corpus="build/fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  seeds="fuzz/seeds/$name"
+  [[ -d $seeds ]] || seeds=""
+  echo "fuzzing $name"
+  "$fuzzer" -max_total_time="${QUILL_FUZZ_SECONDS:-30}" -print_final_stats=1 "$corpus" $seeds 2>&1 | tail -n 12
+done
+
+step "all tests passed"

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+#include "core/result.h"
+
+namespace quill {
+
+// Typed access to one call's argument object. Keys are the camelCase names the page sends; keys a
+// command does not ask for are ignored. Every failure names the key and the command, so the page's
+// console shows exactly which argument was wrong.
+class CommandArgs {
+public:
+    CommandArgs(std::string_view command, const Json& object);
+
+    [[nodiscard]] Result<std::string> string(std::string_view key) const;
+    // Missing and null both mean "no value".
+    [[nodiscard]] Result<std::optional<std::string>> optional_string(std::string_view key) const;
+    [[nodiscard]] Result<bool> boolean(std::string_view key) const;
+    // Whole numbers from 0 to 4294967295 only: fractions, negatives and larger values fail.
+    [[nodiscard]] Result<std::uint32_t> u32(std::string_view key) const;
+    [[nodiscard]] Result<std::vector<std::string>> strings(std::string_view key) const;
+    // The raw value, for arguments that carry a whole record.
+    [[nodiscard]] Result<const Json*> value(std::string_view key) const;
+
+    // An error text for `key` in this command's words.
+    [[nodiscard]] std::string error_for(std::string_view key, std::string_view problem) const;
+
+private:
+    [[nodiscard]] const Json* find(std::string_view key) const;
+
+    std::string command_;
+    const Json& object_;
+};
+
+// How a JSON value's type reads in error texts ("integer `5`", "a string", "null").
+std::string describe_json_value(const Json& value);
+
+} // namespace quill

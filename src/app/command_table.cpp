@@ -1,0 +1,64 @@
+#include "app/command_table.h"
+
+#include <exception>
+
+namespace quill {
+
+std::string unknown_command_text(std::string_view name)
+{
+    return "command " + std::string(name) + " not found";
+}
+
+void CommandTable::add(std::string name, CommandHandler handler)
+{
+    handlers_.emplace(std::move(name), std::move(handler));
+}
+
+bool CommandTable::contains(std::string_view name) const
+{
+    return handlers_.find(name) != handlers_.end();
+}
+
+CommandReply CommandTable::run(AppContext& context, std::string_view name, const Json& arguments) const
+{
+    auto handler = handlers_.find(name);
+    if (handler == handlers_.end())
+        return fail(unknown_command_text(name));
+    try {
+        CommandArgs args(name, arguments);
+        if (!arguments.is_object())
+            return fail("invalid args for command `" + std::string(name) + "`: expected an object");
+        auto result = handler->second(context, args);
+        if (!result)
+            return fail(result.error());
+        // Paths on disk need not be valid UTF-8; such bytes are replaced rather than failing the reply.
+        return result->dump(-1, ' ', false, Json::error_handler_t::replace);
+    } catch (const std::exception& error) {
+        return fail(std::string(error.what()));
+    } catch (...) {
+        return fail("command failed with an unknown error");
+    }
+}
+
+CommandReply CommandTable::run_text(AppContext& context, std::string_view name, std::string_view arguments) const
+{
+    if (!contains(name))
+        return fail(unknown_command_text(name));
+    Json parsed = Json::parse(arguments, nullptr, false);
+    if (parsed.is_discarded())
+        return fail("invalid args for command `" + std::string(name) + "`: not a JSON object");
+    return run(context, name, parsed);
+}
+
+void CommandTable::dispatch(TaskRunner& runner, AppContext& context, std::string name, std::string arguments,
+    std::function<void(CommandReply)> reply) const
+{
+    if (!contains(name)) {
+        reply(fail(unknown_command_text(name)));
+        return;
+    }
+    runner.post([this, &context, name = std::move(name), arguments = std::move(arguments),
+                    reply = std::move(reply)]() mutable { reply(run_text(context, name, arguments)); });
+}
+
+} // namespace quill

@@ -1,0 +1,12 @@
+#include "app/commands/register.h"
+
+namespace quill {
+
+CommandTable make_command_table()
+{
+    CommandTable table;
+    register_settings_commands(table);
+    return table;
+}
+
+} // namespace quill

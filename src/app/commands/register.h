@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/command_table.h"
+
+namespace quill {
+
+// Each area adds its commands; `make_command_table` calls them in the page's registration order.
+void register_settings_commands(CommandTable& table);
+
+CommandTable make_command_table();
+
+} // namespace quill

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "core/catalogue/sqlite_handle.h"
+#include "core/guarded.h"
+#include "core/trigger/trigger.h"
+#include "platform/platform.h"
+
+namespace quill {
+
+// Opaque identity of a monitor as the platform reports it; 0 when unknown.
+using MonitorHandle = std::uintptr_t;
+
+struct WindowSize {
+    std::uint32_t width = 680;
+    std::uint32_t height = 460;
+    bool operator==(const WindowSize&) const = default;
+};
+
+struct LastBlur {
+    std::chrono::steady_clock::time_point when;
+    MonitorHandle monitor = 0;
+};
+
+// The back end's one shared state, created once at start-up. Each mutable field has its own lock,
+// held only for one short read or update; no code holds two of them at once.
+struct AppState {
+    AppState(std::filesystem::path icons_dir, std::filesystem::path settings_path, catalogue::Database catalogue,
+        std::string trigger_text);
+
+    const std::filesystem::path icons_dir;
+    const std::filesystem::path settings_path;
+
+    Guarded<catalogue::Database> db;
+    Guarded<std::unordered_map<std::string, std::string>> icon_data_cache;
+    // The trigger text in force; empty when the last attempt to apply one failed, so that saving
+    // any text (the same one included) applies it again.
+    Guarded<std::optional<std::string>> hotkey;
+    Guarded<std::optional<LastBlur>> last_blur;
+    Guarded<std::map<std::string, std::chrono::steady_clock::time_point>> recent_launches;
+    Guarded<WindowSize> window_size;
+    Guarded<bool> blur_hide { true };
+};
+
+// What every command handler and background thread reaches: the shared state, the operating
+// system, and the trigger machinery.
+struct AppContext {
+    AppState& state;
+    Platform& platform;
+    TriggerMode& trigger_mode;
+    // Shows or hides the launcher; what a trigger runs. Empty where no window exists (the CLI).
+    std::function<void()> on_trigger;
+};
+
+} // namespace quill

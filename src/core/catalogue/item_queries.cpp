@@ -1,0 +1,85 @@
+#include "core/catalogue/item_queries.h"
+
+#include "core/catalogue/row_mapping.h"
+#include "core/catalogue/statement_runner.h"
+
+namespace quill::catalogue {
+
+namespace {
+
+std::string select_items(std::string_view filter_and_order)
+{
+    std::string sql(kSelectItemColumns);
+    sql += ' ';
+    sql += filter_and_order;
+    return sql;
+}
+
+} // namespace
+
+Result<std::vector<AppRecord>> list_launchable_items(Database& database)
+{
+    return detail::query_all(database,
+        select_items("WHERE is_excluded = 0 AND (item_type = 'app' OR item_type = 'command' OR item_type IS NULL) "
+                     "ORDER BY launch_count DESC, last_launched DESC"),
+        read_item_row);
+}
+
+Result<std::vector<AppRecord>> list_excluded_apps(Database& database)
+{
+    return detail::query_all(database,
+        select_items("WHERE is_excluded = 1 AND (item_type = 'app' OR item_type IS NULL) ORDER BY name"),
+        read_item_row);
+}
+
+Result<std::vector<AppRecord>> list_items_of_type(Database& database, std::string_view item_type)
+{
+    return detail::query_all(
+        database, select_items("WHERE item_type = ?1 AND is_excluded = 0 ORDER BY name"), read_item_row, item_type);
+}
+
+Result<std::vector<AppRecord>> list_excluded_items_of_type(Database& database, std::string_view item_type)
+{
+    return detail::query_all(
+        database, select_items("WHERE item_type = ?1 AND is_excluded = 1 ORDER BY name"), read_item_row, item_type);
+}
+
+Result<std::int64_t> count_items_with_path(Database& database, std::string_view exe_path)
+{
+    return detail::query_count(database, "SELECT COUNT(*) FROM apps WHERE exe_path = ?1", exe_path);
+}
+
+Result<std::int64_t> count_excluded_items_with_path(Database& database, std::string_view exe_path)
+{
+    return detail::query_count(database, "SELECT COUNT(*) FROM apps WHERE exe_path = ?1 AND is_excluded = 1", exe_path);
+}
+
+Result<std::optional<std::string>> find_item_exe_path(Database& database, std::string_view item_id)
+{
+    return detail::query_first(
+        database, "SELECT exe_path FROM apps WHERE id = ?1", [](Statement& row) { return row.read_text(0); }, item_id);
+}
+
+Result<std::optional<ItemTarget>> find_item_target(Database& database, std::string_view item_id)
+{
+    auto read_target = [](Statement& row) -> Result<ItemTarget> {
+        auto exe_path = row.read_text(0);
+        if (!exe_path)
+            return fail(exe_path.error());
+        return ItemTarget { std::move(*exe_path), row.text_if_readable(1).value_or("app") };
+    };
+    return detail::query_first(database, "SELECT exe_path, item_type FROM apps WHERE id = ?1", read_target, item_id);
+}
+
+Result<std::optional<ItemIcon>> find_item_icon(Database& database, std::string_view item_id)
+{
+    auto read_icon = [](Statement& row) -> Result<ItemIcon> {
+        auto path = row.read_optional_text(0);
+        if (!path)
+            return fail(path.error());
+        return ItemIcon { std::move(*path) };
+    };
+    return detail::query_first(database, "SELECT icon_cache_path FROM apps WHERE id = ?1", read_icon, item_id);
+}
+
+} // namespace quill::catalogue

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/catalogue/records.h"
+#include "core/catalogue/sqlite_handle.h"
+#include "core/result.h"
+
+// Reads of the apps table. Failures carry the database's text; a row with a value of the wrong
+// kind fails the whole query.
+namespace quill::catalogue {
+
+// Items the launcher lists: not excluded, of type "app" or "command" (or no type, which means
+// "app"); most launched first, never-launched last among equal counts.
+Result<std::vector<AppRecord>> list_launchable_items(Database& database);
+
+// Excluded applications (type "app" or none), by name.
+Result<std::vector<AppRecord>> list_excluded_apps(Database& database);
+
+// Items of one exact type, by name: those not excluded, and those excluded.
+Result<std::vector<AppRecord>> list_items_of_type(Database& database, std::string_view item_type);
+Result<std::vector<AppRecord>> list_excluded_items_of_type(Database& database, std::string_view item_type);
+
+// How many items open exactly this path, in any folder, excluded or not; and how many of them are excluded.
+Result<std::int64_t> count_items_with_path(Database& database, std::string_view exe_path);
+Result<std::int64_t> count_excluded_items_with_path(Database& database, std::string_view exe_path);
+
+// What the item opens; nothing when no item has that id.
+Result<std::optional<std::string>> find_item_exe_path(Database& database, std::string_view item_id);
+
+struct ItemTarget {
+    std::string exe_path;
+    std::string item_type; // "app" when the stored type is missing or unreadable
+
+    bool operator==(const ItemTarget&) const = default;
+};
+
+// What the item opens and how; nothing when no item has that id.
+Result<std::optional<ItemTarget>> find_item_target(Database& database, std::string_view item_id);
+
+struct ItemIcon {
+    std::optional<std::string> icon_cache_path; // nothing when no icon could be made
+
+    bool operator==(const ItemIcon&) const = default;
+};
+
+// Where the item's icon file is; nothing when no item has that id.
+Result<std::optional<ItemIcon>> find_item_icon(Database& database, std::string_view item_id);
+
+} // namespace quill::catalogue

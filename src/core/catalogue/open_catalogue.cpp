@@ -1,0 +1,83 @@
+#include "core/catalogue/open_catalogue.h"
+
+#include <string>
+
+namespace quill::catalogue {
+
+namespace {
+
+const std::string kConnectionSetup = "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;";
+
+// item_type is declared here too, so a new file needs no migration; old files get it below.
+const std::string kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS folders (
+    id TEXT PRIMARY KEY,
+    path TEXT NOT NULL UNIQUE,
+    added_at INTEGER NOT NULL,
+    last_scanned INTEGER
+);
+CREATE TABLE IF NOT EXISTS apps (
+    id TEXT PRIMARY KEY,
+    name TEXT NOT NULL,
+    exe_path TEXT NOT NULL UNIQUE,
+    folder_id TEXT NOT NULL REFERENCES folders(id) ON DELETE CASCADE,
+    icon_cache_path TEXT,
+    tags TEXT DEFAULT '[]',
+    launch_count INTEGER DEFAULT 0,
+    last_launched INTEGER,
+    is_excluded INTEGER DEFAULT 0,
+    is_renamed INTEGER DEFAULT 0,
+    created_at INTEGER NOT NULL,
+    item_type TEXT DEFAULT 'app'
+);
+CREATE INDEX IF NOT EXISTS idx_apps_launch_count ON apps(launch_count DESC);
+CREATE INDEX IF NOT EXISTS idx_apps_last_launched ON apps(last_launched DESC);
+CREATE INDEX IF NOT EXISTS idx_apps_folder_id ON apps(folder_id);
+CREATE INDEX IF NOT EXISTS idx_apps_exe_path ON apps(exe_path);
+CREATE TABLE IF NOT EXISTS settings (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+)sql";
+
+const std::string kAddItemType = "ALTER TABLE apps ADD COLUMN item_type TEXT DEFAULT 'app';";
+const std::string kItemTypeIndex = "CREATE INDEX IF NOT EXISTS idx_apps_item_type ON apps(item_type);";
+
+// Whether apps already has item_type. A count that cannot be read counts as "missing": the ALTER
+// then either adds the column or reports why it cannot.
+Result<bool> has_item_type_column(Database& database)
+{
+    auto query = database.prepare("SELECT COUNT(*) FROM pragma_table_info('apps') WHERE name='item_type'");
+    if (!query)
+        return fail(query.error());
+    auto has_row = query->step();
+    if (!has_row || !*has_row)
+        return false;
+    auto count = query->read_integer(0);
+    return count && *count >= 1;
+}
+
+} // namespace
+
+Result<Database> open_catalogue(const std::filesystem::path& file)
+{
+    auto database = Database::open_or_create(file);
+    if (!database)
+        return fail(database.error());
+    if (auto status = database->execute_batch(kConnectionSetup); !status)
+        return fail(status.error());
+    if (auto status = database->execute_batch(kSchema); !status)
+        return fail(status.error());
+    auto has_item_type = has_item_type_column(*database);
+    if (!has_item_type)
+        return fail(has_item_type.error());
+    if (!*has_item_type) {
+        if (auto status = database->execute_batch(kAddItemType); !status)
+            return fail(status.error());
+    }
+    if (auto status = database->execute_batch(kItemTypeIndex); !status)
+        return fail(status.error());
+    return database;
+}
+
+} // namespace quill::catalogue

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+
+#include "core/catalogue/sqlite_handle.h"
+#include "core/result.h"
+
+namespace quill::catalogue {
+
+// Opens (creating when missing) the catalogue file, switches it to write-ahead logging with foreign
+// keys enforced, creates whatever tables and indices are missing and adds the item_type column to
+// catalogues written before it existed. Safe to run on every start: a current file is left as it is.
+// On failure answers the database's own text.
+Result<Database> open_catalogue(const std::filesystem::path& file);
+
+} // namespace quill::catalogue

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "core/result.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quill::catalogue {
+
+// What a lookup of one row reports when no row matched, worded as callers show it.
+inline constexpr std::string_view kNoRowsText = "Query returned no rows";
+
+class Statement;
+
+// One open SQLite connection. Move-only; closed when destroyed. Errors are the database's own text.
+class Database {
+public:
+    // A connection that is not open; every use of it fails.
+    Database() = default;
+    ~Database();
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens `file` for reading and writing, creating it when it does not exist.
+    static Result<Database> open_or_create(const std::filesystem::path& file);
+
+    [[nodiscard]] bool is_open() const { return handle_ != nullptr; }
+
+    // Runs one or more statements separated by semicolons, discarding any rows.
+    Status execute_batch(const std::string& sql);
+
+    // The statement must not outlive this connection.
+    Result<Statement> prepare(std::string_view sql);
+
+    // Rows inserted, changed or deleted by the most recent write statement that finished.
+    [[nodiscard]] std::int64_t changes() const;
+
+private:
+    explicit Database(sqlite3* handle)
+        : handle_(handle)
+    {
+    }
+
+    sqlite3* handle_ = nullptr;
+};
+
+// One prepared statement, finalized when destroyed. Parameters are numbered from 1, columns from 0.
+class Statement {
+public:
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Text must be valid UTF-8: anything else could never be read back into a reply.
+    Status bind_text(int index, std::string_view text);
+    Status bind_optional_text(int index, const std::optional<std::string>& text);
+    Status bind_integer(int index, std::int64_t value);
+    Status bind_optional_integer(int index, std::optional<std::int64_t> value);
+
+    // Binds ?1, ?2, … to the values in order; stops at the first failure.
+    template <typename... Values> Status bind_in_order(const Values&... values)
+    {
+        Status status;
+        int index = 0;
+        static_cast<void>(((status = bind_value(++index, values), status.has_value()) && ...));
+        return status;
+    }
+
+    // True when a row is ready to be read, false when the statement has finished.
+    Result<bool> step();
+
+    // Steps until the statement finishes, ignoring any rows.
+    Status run_to_end();
+
+    // Reads of the current row. Each requires the stored value to have the matching storage class
+    // (NULL allowed only where optional); SQLite's silent conversions would hide corrupted rows.
+    Result<std::string> read_text(int column);
+    Result<std::optional<std::string>> read_optional_text(int column);
+    Result<std::int64_t> read_integer(int column);
+    Result<std::optional<std::int64_t>> read_optional_integer(int column);
+    Result<bool> read_boolean(int column);
+
+    // The column's text when it holds valid UTF-8 text, otherwise nothing; for columns whose
+    // unreadable values have a fallback instead of an error.
+    std::optional<std::string> text_if_readable(int column);
+
+private:
+    friend class Database;
+    explicit Statement(sqlite3_stmt* handle)
+        : handle_(handle)
+    {
+    }
+
+    template <typename Value> Status bind_value(int index, const Value& value)
+    {
+        if constexpr (std::is_same_v<Value, std::optional<std::string>>) {
+            return bind_optional_text(index, value);
+        } else if constexpr (std::is_same_v<Value, std::optional<std::int64_t>>) {
+            return bind_optional_integer(index, value);
+        } else if constexpr (std::is_integral_v<Value>) {
+            static_assert(!std::is_same_v<Value, bool>, "bind flags as the integers 0 and 1");
+            return bind_integer(index, value);
+        } else {
+            return bind_text(index, std::string_view(value));
+        }
+    }
+
+    Status check_bound(int result_code);
+    Status expect_storage(int column, int storage_class, const char* expected);
+    std::string database_error() const;
+
+    sqlite3_stmt* handle_ = nullptr;
+};
+
+} // namespace quill::catalogue

@@ -1,0 +1,45 @@
+#include "core/data_dir.h"
+
+namespace quill {
+
+std::filesystem::path data_dir_for(const std::optional<std::filesystem::path>& executable)
+{
+    if (!executable || !executable->has_parent_path() || executable->parent_path().empty())
+        return ".";
+    return executable->parent_path();
+}
+
+void copy_legacy_data(const std::optional<std::filesystem::path>& legacy_dir, const std::filesystem::path& catalogue,
+    const std::filesystem::path& icons_dir)
+{
+    if (!legacy_dir)
+        return;
+    std::error_code error;
+    // The oldest releases misspelt the catalogue's name; the newer name wins when both exist.
+    for (const char* name : { "launcher.db", "lancher.db" }) {
+        auto source = *legacy_dir / name;
+        if (std::filesystem::exists(source, error)) {
+            std::filesystem::copy_file(source, catalogue, std::filesystem::copy_options::skip_existing, error);
+            break;
+        }
+    }
+
+    auto legacy_icons = *legacy_dir / "icons";
+    if (!std::filesystem::is_directory(legacy_icons, error))
+        return;
+    std::filesystem::directory_iterator entries(
+        legacy_icons, std::filesystem::directory_options::skip_permission_denied, error);
+    if (error)
+        return;
+    for (auto it = entries; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error)
+            return;
+        auto destination = icons_dir / it->path().filename();
+        std::error_code ignored;
+        if (std::filesystem::exists(destination, ignored))
+            continue;
+        std::filesystem::copy(it->path(), destination, std::filesystem::copy_options::skip_existing, ignored);
+    }
+}
+
+} // namespace quill

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/app_state.h"
+#include "core/result.h"
+#include "core/settings/settings.h"
+
+namespace quill::settings {
+
+// Asks the platform to start (or stop starting) the program at logon. A failure is only reported
+// on standard error: it must never stop a save or start-up.
+void apply_autostart(Platform& platform, bool enabled);
+
+Result<Settings> get_settings(AppContext& context);
+
+// Applies a changed trigger first, then the autostart switch, then writes the whole file. A trigger
+// that cannot be applied fails the call before anything is written.
+Status update_settings(AppContext& context, const Settings& updated);
+
+// Opens the settings file in the program the desktop associates with it.
+Status open_settings_file(AppContext& context);
+
+} // namespace quill::settings

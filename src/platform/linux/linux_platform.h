@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace quill {
+
+// The real Linux desktop backend. `logon_program` is what the autostart entry starts: the launcher
+// itself, also when another tool (the CLI) changes the setting on its behalf.
+std::unique_ptr<Platform> make_linux_platform(std::filesystem::path logon_program);
+
+} // namespace quill

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "app/back_end.h"
+#include "app/commands/register.h"
+#include "platform/fake/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace quill::testing {
+
+// A real data folder with a real catalogue, the fake platform, and the command table as the page
+// reaches it.
+struct AppFixture {
+    TempDir dir;
+    FakePlatform platform;
+    DataPaths paths = data_paths_in(dir.path());
+    CommandTable table = make_command_table();
+    TriggerMode trigger_mode;
+    int triggers = 0;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<AppContext> context;
+
+    explicit AppFixture(std::string trigger_text = "Control")
+    {
+        auto catalogue = prepare_data_dir(platform, paths);
+        if (!catalogue)
+            throw std::runtime_error(catalogue.error());
+        state = make_app_state(paths, std::move(*catalogue), std::move(trigger_text));
+        context = std::make_unique<AppContext>(AppContext { *state, platform, trigger_mode, [this] { ++triggers; } });
+    }
+
+    CommandReply call(std::string_view name, std::string_view arguments = "{}")
+    {
+        return table.run_text(*context, name, arguments);
+    }
+};
+
+} // namespace quill::testing

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+
+namespace quill {
+namespace {
+
+using testing::AppFixture;
+using testing::read_file;
+using testing::write_file;
+
+TEST(SettingsCommands, FreshFolderAnswersDefaultsAndWritesTheFile)
+{
+    AppFixture app;
+    auto answer = app.call("get_settings");
+    ASSERT_TRUE(answer.has_value()) << answer.error();
+    auto settings = Json::parse(*answer);
+    EXPECT_EQ(settings["hotkey"], "Control");
+    EXPECT_EQ(settings.size(), 12u);
+    EXPECT_EQ(Json::parse(read_file(app.paths.settings)), settings);
+}
+
+TEST(SettingsCommands, UpdateAppliesAChangedTriggerThenAutostartThenSaves)
+{
+    AppFixture app;
+    auto saved = app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+Alt+Space","autostart":true}})");
+    ASSERT_TRUE(saved.has_value()) << saved.error();
+    EXPECT_EQ(*saved, "null");
+    EXPECT_EQ(app.platform.calls().shortcuts_registered, std::vector<std::string> { "Ctrl+Alt+Space" });
+    EXPECT_EQ(app.platform.calls().autostart, std::vector<bool> { true });
+    EXPECT_EQ(Json::parse(read_file(app.paths.settings))["hotkey"], "Ctrl+Alt+Space");
+    app.platform.press_registered_shortcut();
+    EXPECT_EQ(app.triggers, 1);
+
+    // The same trigger again leaves the registration alone but still applies autostart and saves.
+    ASSERT_TRUE(app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+Alt+Space","max_results":3}})"));
+    EXPECT_EQ(app.platform.calls().shortcuts_registered.size(), 1u);
+    EXPECT_EQ(app.platform.calls().autostart, (std::vector<bool> { true, false }));
+    EXPECT_EQ(Json::parse(read_file(app.paths.settings))["max_results"], 3);
+}
+
+TEST(SettingsCommands, TriggerFailureSavesNothingAndIsRetriedWithTheSameText)
+{
+    AppFixture app;
+    ASSERT_TRUE(app.call("get_settings"));
+    auto before = read_file(app.paths.settings);
+
+    auto invalid = app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+Nope"}})");
+    EXPECT_EQ(invalid.error(), "Invalid shortcut 'Ctrl+Nope': unknown key `Nope`");
+    EXPECT_EQ(read_file(app.paths.settings), before);
+    EXPECT_TRUE(app.platform.calls().autostart.empty());
+
+    app.platform.shortcut_failure = "the combination is taken";
+    auto taken = app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+K"}})");
+    EXPECT_EQ(taken.error(), "Failed to register shortcut: the combination is taken");
+    // Saving the same text again must try again rather than report a trigger that is not in force.
+    auto again = app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+K"}})");
+    EXPECT_EQ(again.error(), "Failed to register shortcut: the combination is taken");
+    EXPECT_EQ(read_file(app.paths.settings), before);
+
+    app.platform.shortcut_failure.reset();
+    ASSERT_TRUE(app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+K"}})"));
+    EXPECT_EQ(Json::parse(read_file(app.paths.settings))["hotkey"], "Ctrl+K");
+}
+
+TEST(SettingsCommands, AutostartFailureIsOnlyReportedAndTheSaveGoesOn)
+{
+    AppFixture app;
+    app.platform.autostart_failure = "no autostart folder";
+    ::testing::internal::CaptureStderr();
+    auto saved = app.call("update_settings", R"({"settings":{"autostart":true,"theme":"dark"}})");
+    auto stderr_text = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(saved.has_value()) << saved.error();
+    EXPECT_EQ(stderr_text, "autostart enable failed: no autostart folder\n");
+    EXPECT_EQ(Json::parse(read_file(app.paths.settings))["theme"], "dark");
+}
+
+TEST(SettingsCommands, BadArgumentsAndUnwritableFileChangeNothing)
+{
+    AppFixture app;
+    ASSERT_TRUE(app.call("get_settings"));
+    auto before = read_file(app.paths.settings);
+    for (const char* arguments : { R"({})", R"({"settings":5})", R"({"settings":{"max_results":-1}})",
+             R"({"settings":{"pinned_columns":9.5}})", R"({"settings":{"registered_items":[7]}})" }) {
+        auto refused = app.call("update_settings", arguments);
+        ASSERT_FALSE(refused.has_value()) << arguments;
+        EXPECT_TRUE(refused.error().starts_with("invalid args `settings` for command `update_settings`: "))
+            << refused.error();
+    }
+    EXPECT_EQ(read_file(app.paths.settings), before);
+    EXPECT_TRUE(app.platform.calls().autostart.empty());
+
+    // A directory where the file should be: the save fails with the system's text.
+    std::filesystem::remove(app.paths.settings);
+    std::filesystem::create_directory(app.paths.settings);
+    auto unwritable = app.call("update_settings", R"({"settings":{}})");
+    ASSERT_FALSE(unwritable.has_value());
+    EXPECT_TRUE(unwritable.error().starts_with("Failed to write settings: ")) << unwritable.error();
+}
+
+TEST(SettingsCommands, GetSettingsReportsAFileThatDoesNotParse)
+{
+    AppFixture app;
+    write_file(app.paths.settings, "{\"hotkey\": \"Alt\",\n \"hotkey\": \"Shift\"}");
+    auto refused = app.call("get_settings");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().starts_with("Failed to parse settings: duplicate field `hotkey`")) << refused.error();
+    EXPECT_EQ(read_file(app.paths.settings), "{\"hotkey\": \"Alt\",\n \"hotkey\": \"Shift\"}");
+}
+
+TEST(SettingsCommands, OpenSettingsFileUsesTheDefaultHandler)
+{
+    AppFixture app;
+    ASSERT_TRUE(app.call("open_settings_file"));
+    EXPECT_EQ(app.platform.calls().opened, std::vector<std::filesystem::path> { app.paths.settings });
+    app.platform.open_failure = "no application knows .json files";
+    EXPECT_EQ(app.call("open_settings_file").error(), "Failed to open settings file: no application knows .json files");
+}
+
+} // namespace
+} // namespace quill
