@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev libglib2.0-dev
   googletest libgtest-dev libbenchmark-dev
-  clang-16 libclang-rt-16-dev clang-format clang-tidy
+  clang-16 libclang-rt-16-dev clang-format clang-tidy-16
 )
 
 missing=()

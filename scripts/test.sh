@@ -21,10 +21,11 @@ for preset in debug asan tsan; do
 done
 
 step "static analysis"
-git ls-files 'src/*.cpp' | grep -v '/windows/' | xargs clang-tidy -p build/debug --quiet
+# clang 16 reads libstdc++'s <expected>; the fuzz configuration is the clang build of every source.
+cmake --preset fuzz >/dev/null
+git ls-files 'src/*.cpp' | grep -v '/windows/' | xargs -P "$jobs" -n 4 clang-tidy-16 -p build/fuzz --quiet
 
 step "fuzz"
-cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 for fuzzer in build/fuzz/fuzz/*_fuzz; do
   name=$(basename "$fuzzer")
