@@ -4,6 +4,7 @@
 
 #include "core/data_dir.h"
 #include "core/debug_log.h"
+#include "core/registered/registered_sync.h"
 #include "core/settings/settings_commands.h"
 
 namespace quill {
@@ -44,9 +45,7 @@ void apply_initial_trigger(AppContext& context)
 
 void load_settings_at_start(AppContext& context)
 {
-    auto loaded = settings::load_settings(context.state.settings_path);
-    if (!loaded)
-        std::cerr << "Failed to sync registered items: " << loaded.error() << std::endl;
+    registered::sync_registered_items(context);
 }
 
 } // namespace quill

@@ -20,8 +20,8 @@ Result<StartedBackEnd> start_back_end(Platform& platform);
 // trigger in force, so that saving any text later applies it.
 void apply_initial_trigger(AppContext& context);
 
-// Loads the settings (writing the default file when none exists) and reports a failure on standard
-// error; start-up goes on either way.
+// Loads the settings (writing the default file when none exists) and mirrors their registered items
+// into the catalogue; a failure is reported on standard error and start-up goes on either way.
 void load_settings_at_start(AppContext& context);
 
 } // namespace quill

@@ -7,11 +7,32 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
+#include "core/rgba_image.h"
 #include "core/trigger/key_combination.h"
 
 namespace quill {
+
+// What a file found by a folder scan is to the desktop.
+enum class FileRole { Other, Program, Shortcut };
+
+// A shortcut that leads to a program. `opens` is what the catalogue item will open; `program` is
+// the program it starts, which the running-instance check compares. `identity` is what tells two
+// shortcuts apart in a scan: the program together with the arguments it is started with, since one
+// program can stand behind several distinct entries (an office suite's writer and spreadsheet).
+struct ShortcutTarget {
+    std::string display_name;
+    std::string program;
+    std::string opens;
+    std::string identity {}; // empty: the program alone
+};
+
+struct StartMenuPaths {
+    std::optional<std::string> all_users;
+    std::optional<std::string> current_user;
+};
 
 // Everything the back end asks of the operating system. One backend per OS implements it; tests
 // use the fake backend. Declarations grow as the parts that need them arrive.
@@ -38,6 +59,21 @@ struct Platform {
 
     // Starts (or stops starting) this program at user logon.
     virtual Status set_autostart(bool enabled) = 0;
+
+    // Program files and shortcuts, the way this desktop knows them.
+    virtual FileRole classify_file(const std::filesystem::path& file) = 0;
+    // The program a shortcut leads to, or nothing for shortcuts to anything else (documents,
+    // folders, addresses) and broken ones. The caller judges the program's name.
+    virtual std::optional<ShortcutTarget> resolve_shortcut(const std::filesystem::path& shortcut) = 0;
+
+    // The folders that list the programs of all users and of the current user, when they exist.
+    virtual StartMenuPaths start_menu_paths() = 0;
+
+    // The large icon of a program file or shortcut, or of any file or folder as the file manager
+    // shows it; nothing when there is none.
+    virtual std::optional<RgbaImage> program_icon(const std::filesystem::path& program) = 0;
+    virtual std::optional<RgbaImage> file_icon(const std::filesystem::path& file) = 0;
+    virtual Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) = 0;
 
     // Global key combination facility; `on_press` runs on whatever thread the facility calls it from.
     virtual Status register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) = 0;

@@ -5,6 +5,9 @@
 namespace quill {
 
 // Each area adds its commands; `make_command_table` calls them in the page's registration order.
+void register_listing_commands(CommandTable& table);
+void register_folder_commands(CommandTable& table);
+void register_icon_commands(CommandTable& table);
 void register_settings_commands(CommandTable& table);
 
 CommandTable make_command_table();

@@ -44,6 +44,11 @@ Result<std::vector<AppRecord>> list_excluded_items_of_type(Database& database, s
         database, select_items("WHERE item_type = ?1 AND is_excluded = 1 ORDER BY name"), read_item_row, item_type);
 }
 
+Result<std::int64_t> read_data_version(Database& database)
+{
+    return detail::query_count(database, "PRAGMA data_version");
+}
+
 Result<std::int64_t> count_items_with_path(Database& database, std::string_view exe_path)
 {
     return detail::query_count(database, "SELECT COUNT(*) FROM apps WHERE exe_path = ?1", exe_path);

@@ -27,6 +27,10 @@ Result<std::vector<AppRecord>> list_excluded_items_of_type(Database& database, s
 
 // How many items open exactly this path, in any folder, excluded or not; and how many of them are excluded.
 Result<std::int64_t> count_items_with_path(Database& database, std::string_view exe_path);
+
+// A number that changes whenever another connection (another process) commits to the file; this
+// connection's own commits are counted by Database::total_changes instead.
+Result<std::int64_t> read_data_version(Database& database);
 Result<std::int64_t> count_excluded_items_with_path(Database& database, std::string_view exe_path);
 
 // What the item opens; nothing when no item has that id.

@@ -6,7 +6,10 @@ namespace quill::catalogue {
 
 namespace {
 
-const std::string kConnectionSetup = "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;";
+// With write-ahead logging, NORMAL still never corrupts the file; it only lets the last commits of a
+// power loss go. Waiting for the disk on every single-row commit made a scan of a thousand programs
+// take seconds instead of a fraction of one.
+const std::string kConnectionSetup = "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;";
 
 // item_type is declared here too, so a new file needs no migration; old files get it below.
 const std::string kSchema = R"sql(

@@ -32,7 +32,11 @@ const char* storage_class_name(int storage_class)
 std::string column_label(sqlite3_stmt* statement, int column)
 {
     const char* name = sqlite3_column_name(statement, column);
-    return name != nullptr ? std::string(name) : "#" + std::to_string(column);
+    if (name != nullptr)
+        return name;
+    std::string label = "#";
+    label += std::to_string(column);
+    return label;
 }
 
 } // namespace
@@ -107,6 +111,11 @@ Result<Statement> Database::prepare(std::string_view sql)
 std::int64_t Database::changes() const
 {
     return handle_ != nullptr ? sqlite3_changes64(handle_) : 0;
+}
+
+std::int64_t Database::total_changes() const
+{
+    return handle_ != nullptr ? sqlite3_total_changes64(handle_) : 0;
 }
 
 Statement::~Statement()

@@ -44,6 +44,10 @@ public:
     // Rows inserted, changed or deleted by the most recent write statement that finished.
     [[nodiscard]] std::int64_t changes() const;
 
+    // Rows inserted, changed or deleted through this connection since it opened, rows that foreign-key
+    // cascades removed included; it moves with every write this connection makes, and with no other.
+    [[nodiscard]] std::int64_t total_changes() const;
+
 private:
     explicit Database(sqlite3* handle)
         : handle_(handle)

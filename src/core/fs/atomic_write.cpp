@@ -72,14 +72,19 @@ int process_id()
 std::filesystem::path temporary_name_beside(const std::filesystem::path& target)
 {
     static std::atomic<unsigned> counter { 0 };
-    auto name = "." + target.filename().string() + "." + std::to_string(process_id()) + "."
-        + std::to_string(counter.fetch_add(1)) + ".tmp";
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(process_id());
+    name += '.';
+    name += std::to_string(counter.fetch_add(1));
+    name += ".tmp";
     return target.parent_path() / name;
 }
 
 } // namespace
 
-Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes)
+Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes, Durability durability)
 {
     std::filesystem::path temporary;
     int fd = -1;
@@ -109,7 +114,7 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
         }
         written += static_cast<std::size_t>(n);
     }
-    if (flush_to_disk(fd) != 0)
+    if (durability == Durability::Flushed && flush_to_disk(fd) != 0)
         return abandon(errno);
     if (close_file(fd) != 0) {
         int error = errno;

@@ -7,10 +7,15 @@
 
 namespace quill {
 
+// Whether the bytes must reach the disk before the file takes the target's name. Files that can be
+// made again (cached icons) skip the wait; a power loss may then leave them empty, never torn.
+enum class Durability { Flushed, Cached };
+
 // Replaces `target` with `bytes` so that a reader, or a process that dies half-way, sees either the
 // old file or the new one, never a truncated mix: the bytes go to a fresh file beside the target,
-// are flushed to disk, and that file is renamed over the target. On failure nothing is left behind
-// and the error is the system's text.
-Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+// are flushed to disk (when Flushed), and that file is renamed over the target. On failure nothing
+// is left behind and the error is the system's text.
+Status write_file_atomically(
+    const std::filesystem::path& target, std::string_view bytes, Durability durability = Durability::Flushed);
 
 } // namespace quill

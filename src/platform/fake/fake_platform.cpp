@@ -1,5 +1,7 @@
 #include "platform/fake/fake_platform.h"
 
+#include <cctype>
+
 namespace quill {
 
 FakePlatform::Calls FakePlatform::calls()
@@ -67,6 +69,52 @@ Status FakePlatform::set_autostart(bool enabled)
     if (autostart_failure)
         return fail(*autostart_failure);
     return {};
+}
+
+FileRole FakePlatform::classify_file(const std::filesystem::path& file)
+{
+    auto extension = file.extension().string();
+    for (auto& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".lnk")
+        return FileRole::Shortcut;
+    if (extension == ".exe")
+        return FileRole::Program;
+    return FileRole::Other;
+}
+
+std::optional<ShortcutTarget> FakePlatform::resolve_shortcut(const std::filesystem::path& shortcut)
+{
+    auto found = shortcuts.find(shortcut);
+    if (found == shortcuts.end())
+        return std::nullopt;
+    return found->second;
+}
+
+StartMenuPaths FakePlatform::start_menu_paths()
+{
+    return start_menu;
+}
+
+std::optional<RgbaImage> FakePlatform::program_icon(const std::filesystem::path& program)
+{
+    auto found = icons.find(program);
+    if (found == icons.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<RgbaImage> FakePlatform::file_icon(const std::filesystem::path& file)
+{
+    return program_icon(file);
+}
+
+Result<std::vector<std::uint8_t>> FakePlatform::encode_png(const RgbaImage& image)
+{
+    auto header = "fake-png " + std::to_string(image.width) + "x" + std::to_string(image.height) + "\n";
+    std::vector<std::uint8_t> bytes(header.begin(), header.end());
+    bytes.insert(bytes.end(), image.pixels.begin(), image.pixels.end());
+    return bytes;
 }
 
 Status FakePlatform::register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press)

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ public:
     std::optional<std::string> open_failure;
     std::optional<std::string> autostart_failure;
     std::optional<std::string> shortcut_failure;
+    std::map<std::filesystem::path, ShortcutTarget> shortcuts; // what each shortcut leads to
+    std::map<std::filesystem::path, RgbaImage> icons; // program and file icons by path
+    StartMenuPaths start_menu;
 
     // What was asked of the system, in order.
     struct Calls {
@@ -44,6 +48,14 @@ public:
     std::int64_t unix_seconds_now() override;
     Status open_with_default_handler(const std::filesystem::path& file) override;
     Status set_autostart(bool enabled) override;
+    // Files ending in ".lnk" are shortcuts and ".exe" programs, as on the desktop it stands in for.
+    FileRole classify_file(const std::filesystem::path& file) override;
+    std::optional<ShortcutTarget> resolve_shortcut(const std::filesystem::path& shortcut) override;
+    StartMenuPaths start_menu_paths() override;
+    std::optional<RgbaImage> program_icon(const std::filesystem::path& program) override;
+    std::optional<RgbaImage> file_icon(const std::filesystem::path& file) override;
+    // Not a real PNG: a short header and the raw pixels, enough to tell images apart in tests.
+    Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) override;
     Status register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) override;
     void unregister_global_shortcuts() override;
 

@@ -10,6 +10,7 @@
 
 #include "core/fs/atomic_write.h"
 #include "platform/linux/autostart_entry.h"
+#include "platform/linux/linux_platform_impl.h"
 
 namespace quill {
 
@@ -24,109 +25,98 @@ std::optional<std::filesystem::path> xdg_config_home()
     return std::nullopt;
 }
 
-class LinuxPlatform final : public Platform {
-public:
-    explicit LinuxPlatform(std::filesystem::path logon_program)
-        : logon_program_(std::move(logon_program))
-    {
-    }
+} // namespace
 
-    std::optional<std::filesystem::path> executable_path() override
-    {
-        std::error_code error;
-        auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (error)
-            return std::nullopt;
-        return path;
-    }
+std::optional<std::filesystem::path> LinuxPlatform::executable_path()
+{
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::nullopt;
+    return path;
+}
 
-    std::optional<std::string> environment_variable(const std::string& name) override
-    {
-        const char* value = std::getenv(name.c_str());
-        if (value == nullptr)
-            return std::nullopt;
-        return std::string(value);
-    }
+std::optional<std::string> LinuxPlatform::environment_variable(const std::string& name)
+{
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr)
+        return std::nullopt;
+    return std::string(value);
+}
 
-    std::optional<std::filesystem::path> legacy_data_dir() override
-    {
-        auto config = xdg_config_home();
-        if (!config)
-            return std::nullopt;
-        return *config / "com.launcher.app";
-    }
+std::optional<std::filesystem::path> LinuxPlatform::legacy_data_dir()
+{
+    auto config = xdg_config_home();
+    if (!config)
+        return std::nullopt;
+    return *config / "com.launcher.app";
+}
 
-    Status random_bytes(std::span<std::byte> out) override
-    {
-        std::size_t filled = 0;
-        while (filled < out.size()) {
-            auto n = ::getrandom(out.data() + filled, out.size() - filled, 0);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return fail(std::generic_category().message(errno));
-            }
-            filled += static_cast<std::size_t>(n);
+Status LinuxPlatform::random_bytes(std::span<std::byte> out)
+{
+    std::size_t filled = 0;
+    while (filled < out.size()) {
+        auto n = ::getrandom(out.data() + filled, out.size() - filled, 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(std::generic_category().message(errno));
         }
-        return {};
+        filled += static_cast<std::size_t>(n);
     }
+    return {};
+}
 
-    std::int64_t unix_seconds_now() override
-    {
-        auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-        return std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
+std::int64_t LinuxPlatform::unix_seconds_now()
+{
+    auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
+}
+
+Status LinuxPlatform::open_with_default_handler(const std::filesystem::path& file)
+{
+    GError* error = nullptr;
+    GFile* location = g_file_new_for_path(file.c_str());
+    char* uri = g_file_get_uri(location);
+    gboolean launched = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    g_free(uri);
+    g_object_unref(location);
+    if (!launched) {
+        std::string text = error != nullptr ? error->message : "no application is registered for this file";
+        if (error != nullptr)
+            g_error_free(error);
+        return fail(text);
     }
+    return {};
+}
 
-    Status open_with_default_handler(const std::filesystem::path& file) override
-    {
-        GError* error = nullptr;
-        GFile* location = g_file_new_for_path(file.c_str());
-        char* uri = g_file_get_uri(location);
-        gboolean launched = g_app_info_launch_default_for_uri(uri, nullptr, &error);
-        g_free(uri);
-        g_object_unref(location);
-        if (!launched) {
-            std::string text = error != nullptr ? error->message : "no application is registered for this file";
-            if (error != nullptr)
-                g_error_free(error);
-            return fail(text);
-        }
-        return {};
-    }
-
-    Status set_autostart(bool enabled) override
-    {
-        auto config = xdg_config_home();
-        if (!config)
-            return fail("neither XDG_CONFIG_HOME nor HOME is set");
-        auto entry = *config / "autostart" / "quillmere.desktop";
-        std::error_code error;
-        if (!enabled) {
-            std::filesystem::remove(entry, error);
-            if (error)
-                return fail(error.message());
-            return {};
-        }
-        if (logon_program_.empty())
-            return fail("the program's own path is unknown");
-        std::filesystem::create_directories(entry.parent_path(), error);
+Status LinuxPlatform::set_autostart(bool enabled)
+{
+    auto config = xdg_config_home();
+    if (!config)
+        return fail("neither XDG_CONFIG_HOME nor HOME is set");
+    auto entry = *config / "autostart" / "quillmere.desktop";
+    std::error_code error;
+    if (!enabled) {
+        std::filesystem::remove(entry, error);
         if (error)
             return fail(error.message());
-        return write_file_atomically(entry, linux_desktop::autostart_entry_text(logon_program_));
+        return {};
     }
+    if (logon_program_.empty())
+        return fail("the program's own path is unknown");
+    std::filesystem::create_directories(entry.parent_path(), error);
+    if (error)
+        return fail(error.message());
+    return write_file_atomically(entry, linux_desktop::autostart_entry_text(logon_program_));
+}
 
-    Status register_global_shortcut(const KeyCombination&, std::function<void()>) override
-    {
-        return fail("global key combinations need the desktop session, which this process does not run");
-    }
+Status LinuxPlatform::register_global_shortcut(const KeyCombination&, std::function<void()>)
+{
+    return fail("global key combinations need the desktop session, which this process does not run");
+}
 
-    void unregister_global_shortcuts() override { }
-
-private:
-    std::filesystem::path logon_program_;
-};
-
-} // namespace
+void LinuxPlatform::unregister_global_shortcuts() { }
 
 std::unique_ptr<Platform> make_linux_platform(std::filesystem::path logon_program)
 {

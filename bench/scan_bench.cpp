@@ -1,0 +1,286 @@
+// Scanning a folder of 1,000 programs with the real Linux desktop backend: desktop entries with
+// theme icons, Windows programs with icons or version resources, and ELF executables.
+//
+//   cmake --preset bench && cmake --build --preset bench && build/bench/bench/scan_bench
+//
+// The tree and the data folders go under $QUILL_BENCH_DIR (default: the system's temporary folder),
+// so the catalogue's disk can be chosen. Counters: items stored per second, and, measured once per
+// benchmark outside the timed loop, milliseconds spent on each step for the whole tree: the walk,
+// finding the candidates (file classification, desktop entries and version names; version_names_ms
+// is the share of the last), icon extraction and caching, and the existence checks with inserts.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "app/back_end.h"
+#include "core/catalogue/statements.h"
+#include "core/icons/icon_cache.h"
+#include "core/pe/pe_resources.h"
+#include "core/scan/candidates.h"
+#include "core/scan/folder_walk.h"
+#include "core/scan/scan_folder.h"
+#include "core/uuid.h"
+#include "platform/linux/linux_platform.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDesktopEntries = 400;
+constexpr int kElfPrograms = 300;
+constexpr int kWindowsPrograms = 300;
+constexpr const char* kThemeIcons[]
+    = { "accessories-calculator", "accessories-text-editor", "utilities-terminal", "applications-games",
+          "applications-graphics", "applications-internet", "applications-office", "accessories-dictionary" };
+
+[[noreturn]] void give_up(const std::string& why)
+{
+    std::fprintf(stderr, "scan_bench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+void write_text(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+fs::path bench_base()
+{
+    const char* chosen = std::getenv("QUILL_BENCH_DIR");
+    return chosen != nullptr ? fs::path(chosen) : fs::temp_directory_path();
+}
+
+// A directory of its own, removed with everything in it.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& label)
+    {
+        static int counter = 0;
+        path_ = bench_base()
+            / ("quill-bench-" + std::to_string(::getpid()) + "-" + label + "-" + std::to_string(counter++));
+        fs::create_directories(path_);
+    }
+    ~ScratchDir()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    [[nodiscard]] const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The scanned tree: programs in nested folders (as an applications menu and a tools folder would
+// hold them), and the programs the desktop entries start, outside the tree.
+struct ProgramTree {
+    ScratchDir dir { "tree" };
+    fs::path folder = dir.path() / "menu";
+    std::vector<fs::path> windows_programs;
+    bool has_windows_programs = false;
+
+    ProgramTree()
+    {
+        auto programs = dir.path() / "bin";
+        fs::create_directories(programs);
+        for (int i = 0; i < kDesktopEntries; ++i) {
+            auto program = programs / ("prog" + std::to_string(i));
+            fs::copy_file("/bin/true", program);
+            auto entry = folder / "applications" / ("group" + std::to_string(i % 20))
+                / ("app" + std::to_string(i) + ".desktop");
+            write_text(entry,
+                "[Desktop Entry]\nType=Application\nName=Application " + std::to_string(i) + "\nName[de]=Anwendung "
+                    + std::to_string(i) + "\nExec=" + program.string()
+                    + " %U\nIcon=" + kThemeIcons[i % std::size(kThemeIcons)] + "\nCategories=Utility;\n");
+        }
+        for (int i = 0; i < kElfPrograms; ++i) {
+            auto program = folder / "tools" / ("set" + std::to_string(i % 10)) / ("tool" + std::to_string(i));
+            fs::create_directories(program.parent_path());
+            fs::copy_file("/bin/true", program);
+        }
+        // One image with icons, one with a version resource; no fixture has both.
+        const fs::path fixtures = fs::path(QUILL_SOURCE_DIR) / "tests" / "fixtures" / "pe";
+        const fs::path images[] = { fixtures / "icon_depth24.exe", fixtures / "versions.exe" };
+        has_windows_programs = fs::exists(images[0]) && fs::exists(images[1]);
+        for (int i = 0; has_windows_programs && i < kWindowsPrograms; ++i) {
+            auto program = folder / "windows" / ("App" + std::to_string(i)) / ("app" + std::to_string(i) + ".exe");
+            fs::create_directories(program.parent_path());
+            fs::copy_file(images[i % 2], program);
+            windows_programs.push_back(program);
+        }
+    }
+
+    [[nodiscard]] int program_count() const
+    {
+        return kDesktopEntries + kElfPrograms + (has_windows_programs ? kWindowsPrograms : 0);
+    }
+};
+
+ProgramTree& tree()
+{
+    static ProgramTree built;
+    return built;
+}
+
+Platform& platform()
+{
+    static auto linux_platform = make_linux_platform("/usr/bin/true");
+    return *linux_platform;
+}
+
+// A fresh data folder with its catalogue opened as at start-up, holding the tree's folder row.
+struct DataFolder {
+    ScratchDir dir { "data" };
+    DataPaths paths = data_paths_in(dir.path());
+    std::unique_ptr<AppState> state;
+    std::string folder_id;
+
+    // `relaxed_commits`: what the catalogue would cost if its commits did not each wait for the disk
+    // (SQLite's synchronous=NORMAL, which write-ahead logging keeps consistent after a crash).
+    explicit DataFolder(bool relaxed_commits = false)
+    {
+        auto catalogue = prepare_data_dir(platform(), paths);
+        if (!catalogue)
+            give_up(catalogue.error());
+        state = make_app_state(paths, std::move(*catalogue), "Control");
+        auto id = new_uuid_v4(platform());
+        if (!id)
+            give_up(id.error());
+        folder_id = *id;
+        auto db = state->db.lock();
+        if (relaxed_commits) {
+            if (auto relaxed = db->execute_batch("PRAGMA synchronous=NORMAL"); !relaxed)
+                give_up(relaxed.error());
+        }
+        if (auto stored = catalogue::insert_folder(*db, Folder { folder_id, tree().folder.string(), 0, std::nullopt });
+            !stored)
+            give_up(stored.error());
+    }
+
+    std::size_t scan(scan::ScanMode mode)
+    {
+        auto stored = scan::scan_folder(*state, platform(), folder_id, tree().folder.string(), mode);
+        if (!stored)
+            give_up(stored.error());
+        return stored->size();
+    }
+};
+
+double milliseconds_of(auto&& work)
+{
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Where a scan's time goes, each step run alone over the whole tree.
+void report_steps(benchmark::State& state)
+{
+    std::vector<fs::path> files;
+    state.counters["walk_ms"] = milliseconds_of([&] { files = scan::files_under(tree().folder); });
+
+    std::vector<scan::Candidate> candidates;
+    state.counters["candidates_ms"] = milliseconds_of([&] { candidates = scan::find_candidates(platform(), files); });
+    state.counters["version_names_ms"] = milliseconds_of([&] {
+        for (const auto& program : tree().windows_programs)
+            benchmark::DoNotOptimize(pe::read_version_name(program));
+    });
+
+    ScratchDir icons("icons");
+    int with_icon = 0;
+    state.counters["icons_ms"] = milliseconds_of([&] {
+        int n = 0;
+        for (const auto& candidate : candidates) {
+            if (icons::cache_program_icon(platform(), candidate.file, icons.path(), std::to_string(n++)))
+                ++with_icon;
+        }
+    });
+    state.counters["items_with_icon"] = with_icon;
+
+    DataFolder data;
+    state.counters["inserts_ms"] = milliseconds_of([&] {
+        auto db = data.state->db.lock();
+        int n = 0;
+        for (const auto& candidate : candidates) {
+            AppRecord record;
+            record.id = std::to_string(n++);
+            record.name = candidate.name;
+            record.exe_path = candidate.path;
+            record.folder_id = data.folder_id;
+            benchmark::DoNotOptimize(catalogue::count_items_with_path(*db, candidate.path));
+            benchmark::DoNotOptimize(catalogue::insert_item(*db, record));
+        }
+    });
+}
+
+void set_rate(benchmark::State& state, std::size_t items)
+{
+    state.counters["items"] = static_cast<double>(items);
+    state.counters["items_per_second"] = benchmark::Counter(
+        static_cast<double>(items) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Argument 1: relaxed commits (see DataFolder).
+void BM_ScanAddNew(benchmark::State& state)
+{
+    std::size_t items = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto data = std::make_unique<DataFolder>(state.range(0) == 1);
+        state.ResumeTiming();
+        items = data->scan(scan::ScanMode::AddNew);
+        state.PauseTiming();
+        data.reset();
+        state.ResumeTiming();
+    }
+    set_rate(state, items);
+    if (items != static_cast<std::size_t>(tree().program_count()))
+        state.SkipWithError(
+            ("stored " + std::to_string(items) + " of " + std::to_string(tree().program_count()) + " programs")
+                .c_str());
+    if (state.range(0) == 0)
+        report_steps(state);
+}
+
+void BM_ScanAddAllExceptExcluded(benchmark::State& state)
+{
+    DataFolder data;
+    data.scan(scan::ScanMode::AddNew);
+    std::size_t items = 0;
+    for (auto _ : state)
+        items = data.scan(scan::ScanMode::AddAllExceptExcluded);
+    set_rate(state, items);
+}
+
+BENCHMARK(BM_ScanAddNew)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_ScanAddAllExceptExcluded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+} // namespace
+} // namespace quill
+
+int main(int argc, char** argv)
+{
+    // Never pick up an older release's data from the user's own configuration.
+    quill::ScratchDir config("config");
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

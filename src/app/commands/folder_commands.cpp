@@ -1,0 +1,77 @@
+#include "core/folders/folder_commands.h"
+
+#include "app/commands/register.h"
+
+namespace quill {
+
+namespace {
+
+Json to_json_array(const auto& records)
+{
+    Json array = Json::array();
+    for (const auto& record : records)
+        array.push_back(to_json(record));
+    return array;
+}
+
+Result<scan::ScanMode> scan_mode_argument(const CommandArgs& args)
+{
+    auto text = args.string("mode");
+    if (!text)
+        return fail(text.error());
+    auto mode = scan::scan_mode_from_text(*text);
+    if (!mode)
+        return fail(
+            args.error_for("mode", "unknown variant `" + *text + "`, expected `add_new` or `add_all_except_excluded`"));
+    return *mode;
+}
+
+} // namespace
+
+void register_folder_commands(CommandTable& table)
+{
+    table.add("add_folder", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
+        auto path = args.string("path");
+        if (!path)
+            return fail(path.error());
+        auto added = folders::add_folder(context, *path);
+        if (!added)
+            return fail(added.error());
+        return folders::to_json(*added);
+    });
+
+    table.add("remove_folder", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
+        auto folder_id = args.string("folderId");
+        if (!folder_id)
+            return fail(folder_id.error());
+        if (auto removed = folders::remove_folder(context, *folder_id); !removed)
+            return fail(removed.error());
+        return nullptr;
+    });
+
+    table.add("get_folders", [](AppContext& context, const CommandArgs&) -> Result<Json> {
+        auto listed = folders::get_folders(context);
+        if (!listed)
+            return fail(listed.error());
+        return to_json_array(*listed);
+    });
+
+    table.add("rescan_folder", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
+        auto folder_id = args.string("folderId");
+        if (!folder_id)
+            return fail(folder_id.error());
+        auto mode = scan_mode_argument(args);
+        if (!mode)
+            return fail(mode.error());
+        auto stored = folders::rescan_folder(context, *folder_id, *mode);
+        if (!stored)
+            return fail(stored.error());
+        return to_json_array(*stored);
+    });
+
+    table.add("get_startmenu_paths", [](AppContext& context, const CommandArgs&) -> Result<Json> {
+        return folders::to_json(folders::get_startmenu_paths(context));
+    });
+}
+
+} // namespace quill

@@ -1,0 +1,57 @@
+#include <memory>
+
+#include "app/commands/register.h"
+#include "core/listing/item_listings.h"
+
+namespace quill {
+
+namespace {
+
+Result<Json> as_json_array(Result<std::vector<AppRecord>> records)
+{
+    if (!records)
+        return fail(records.error());
+    Json array = Json::array();
+    for (const auto& record : *records)
+        array.push_back(to_json(record));
+    return array;
+}
+
+} // namespace
+
+void register_listing_commands(CommandTable& table)
+{
+    // Each host builds its table once, beside its one catalogue connection; the snapshot also knows
+    // which connection it was read from, so sharing a table would cost speed, never correctness.
+    auto snapshot = std::make_shared<listing::CatalogueSnapshot>();
+
+    table.add("get_apps", [snapshot](AppContext& context, const CommandArgs& args) -> Result<Json> {
+        auto query = args.optional_string("query");
+        if (!query)
+            return fail(query.error());
+        auto limit = args.u32("limit");
+        if (!limit)
+            return fail(limit.error());
+        return as_json_array(listing::get_apps(context, *snapshot, *query, *limit));
+    });
+
+    table.add("get_items_by_type", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
+        auto item_type = args.string("itemType");
+        if (!item_type)
+            return fail(item_type.error());
+        return as_json_array(listing::get_items_by_type(context, *item_type));
+    });
+
+    table.add("get_excluded_items_by_type", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
+        auto item_type = args.string("itemType");
+        if (!item_type)
+            return fail(item_type.error());
+        return as_json_array(listing::get_excluded_items_by_type(context, *item_type));
+    });
+
+    table.add("get_excluded_apps", [](AppContext& context, const CommandArgs&) -> Result<Json> {
+        return as_json_array(listing::get_excluded_apps(context));
+    });
+}
+
+} // namespace quill

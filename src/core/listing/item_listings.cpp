@@ -1,0 +1,66 @@
+#include "core/listing/item_listings.h"
+
+#include <utility>
+
+#include "core/catalogue/statements.h"
+#include "core/listing/icon_attachment.h"
+#include "core/listing/searchable_items.h"
+
+namespace quill::listing {
+
+namespace {
+
+Result<std::vector<AppRecord>> with_icons(AppContext& context, std::vector<AppRecord> records)
+{
+    if (auto attached = attach_icons(context.state.icon_data_cache, records); !attached)
+        return fail(attached.error());
+    return records;
+}
+
+// Runs one listing statement under the catalogue lock, then attaches icons after releasing it.
+template <typename Query> Result<std::vector<AppRecord>> list_with_icons(AppContext& context, Query query)
+{
+    std::vector<AppRecord> records;
+    {
+        auto catalogue = context.state.db.lock_unpoisoned();
+        if (!catalogue)
+            return fail(catalogue.error());
+        auto rows = query(**catalogue);
+        if (!rows)
+            return fail(rows.error());
+        records = std::move(*rows);
+    }
+    return with_icons(context, std::move(records));
+}
+
+} // namespace
+
+Result<std::vector<AppRecord>> get_apps(
+    AppContext& context, CatalogueSnapshot& snapshot, const std::optional<std::string>& query, std::uint32_t limit)
+{
+    auto items = snapshot.launchable_items(context.state.db);
+    if (!items)
+        return fail(items.error());
+    const auto now = context.platform.unix_seconds_now();
+    return with_icons(context, list_for_query(**items, query, now, limit));
+}
+
+Result<std::vector<AppRecord>> get_items_by_type(AppContext& context, std::string_view item_type)
+{
+    return list_with_icons(context,
+        [item_type](catalogue::Database& database) { return catalogue::list_items_of_type(database, item_type); });
+}
+
+Result<std::vector<AppRecord>> get_excluded_items_by_type(AppContext& context, std::string_view item_type)
+{
+    return list_with_icons(context, [item_type](catalogue::Database& database) {
+        return catalogue::list_excluded_items_of_type(database, item_type);
+    });
+}
+
+Result<std::vector<AppRecord>> get_excluded_apps(AppContext& context)
+{
+    return list_with_icons(context, catalogue::list_excluded_apps);
+}
+
+} // namespace quill::listing

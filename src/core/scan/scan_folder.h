@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/catalogue/records.h"
+#include "core/result.h"
+#include "core/scan/scan_mode.h"
+
+namespace quill::scan {
+
+// Finds the programs under a stored folder and catalogues them as items of that folder. The walk
+// runs without the catalogue lock; storing takes it once (see store_candidates). Fails with
+// "Directory not found: <path>" when the path is not a directory (nothing changes then), or with the
+// poisoned-lock text. The folder row must exist already; a scan never adds or removes folders.
+Result<std::vector<AppRecord>> scan_folder(
+    AppState& state, Platform& platform, const std::string& folder_id, const std::string& folder_path, ScanMode mode);
+
+} // namespace quill::scan

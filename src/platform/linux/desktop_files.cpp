@@ -1,0 +1,199 @@
+#include <cstdlib>
+#include <string_view>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include "core/desktop_entry/desktop_entry.h"
+#include "core/text/utf8.h"
+#include "platform/linux/file_head.h"
+#include "platform/linux/launched_program.h"
+#include "platform/linux/linux_platform_impl.h"
+#include "platform/linux/program_lookup.h"
+
+namespace quill {
+
+namespace {
+
+using desktop_entry::DesktopEntry;
+
+// Real entries are a few kilobytes, translations included; anything far larger is not one.
+constexpr std::size_t largest_entry = std::size_t { 1024 } * 1024;
+
+constexpr std::string_view elf_magic = "\x7f\x45LF";
+
+std::string_view environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string_view {} : std::string_view(value);
+}
+
+bool is_regular_file(const std::filesystem::path& file, mode_t& mode)
+{
+    struct stat status { };
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    mode = status.st_mode;
+    return true;
+}
+
+bool has_lower_case_extension(const std::filesystem::path& file, std::string_view extension)
+{
+    auto actual = file.extension().string();
+    if (actual.size() != extension.size())
+        return false;
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        char c = actual[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != extension[i])
+            return false;
+    }
+    return true;
+}
+
+// The locale the desktop shows messages in, as the C library picks it; the C locale has no
+// translations, so it asks for the untranslated text.
+std::string_view message_locale()
+{
+    std::string_view locale;
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        locale = environment(name);
+        if (!locale.empty())
+            break;
+    }
+    auto language = locale.substr(0, locale.find_first_of("_.@"));
+    if (language == "C" || language == "POSIX")
+        return {};
+    return locale;
+}
+
+bool list_contains(std::string_view list, std::string_view item)
+{
+    while (!list.empty()) {
+        auto end = list.find(';');
+        if (list.substr(0, end) == item)
+            return true;
+        if (end == std::string_view::npos)
+            break;
+        list.remove_prefix(end + 1);
+    }
+    return false;
+}
+
+// OnlyShowIn / NotShowIn against the desktops of this session, in the session's order of preference.
+bool shown_in_this_desktop(const DesktopEntry& entry)
+{
+    auto only = entry.get("OnlyShowIn");
+    auto never = entry.get("NotShowIn");
+    std::string_view desktops = environment("XDG_CURRENT_DESKTOP");
+    while (!desktops.empty()) {
+        auto end = desktops.find(':');
+        auto desktop = desktops.substr(0, end);
+        if (!desktop.empty()) {
+            if (only && list_contains(*only, desktop))
+                return true;
+            if (never && list_contains(*never, desktop))
+                return false;
+        }
+        if (end == std::string_view::npos)
+            break;
+        desktops.remove_prefix(end + 1);
+    }
+    return !only.has_value();
+}
+
+std::string display_name(const DesktopEntry& entry, const std::filesystem::path& shortcut, std::string_view program)
+{
+    if (auto name = entry.localized("Name", message_locale()); name && !name->empty())
+        return *name;
+    auto stem = shortcut.stem().string();
+    if (!stem.empty() && is_valid_utf8(stem))
+        return stem;
+    return std::filesystem::path(program).filename().string();
+}
+
+std::optional<std::filesystem::path> data_home()
+{
+    auto configured = environment("XDG_DATA_HOME");
+    if (configured.starts_with('/'))
+        return std::filesystem::path(configured);
+    auto home = environment("HOME");
+    if (home.empty())
+        return std::nullopt;
+    return std::filesystem::path(home) / ".local" / "share";
+}
+
+std::optional<std::string> existing_directory(const std::filesystem::path& directory)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error))
+        return std::nullopt;
+    return directory.string();
+}
+
+} // namespace
+
+FileRole LinuxPlatform::classify_file(const std::filesystem::path& file)
+{
+    mode_t mode = 0;
+    if (!is_regular_file(file, mode))
+        return FileRole::Other;
+    // The desktop only reads entries named exactly *.desktop.
+    if (file.extension() == ".desktop")
+        return FileRole::Shortcut;
+    if (has_lower_case_extension(file, ".exe"))
+        return FileRole::Program;
+    if ((mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0)
+        return FileRole::Other;
+    auto head = linux_desktop::read_file_head(file, 4);
+    if (!head)
+        return FileRole::Other;
+    if (*head == elf_magic || head->starts_with("#!"))
+        return FileRole::Program;
+    return FileRole::Other;
+}
+
+std::optional<ShortcutTarget> LinuxPlatform::resolve_shortcut(const std::filesystem::path& shortcut)
+{
+    auto text = linux_desktop::read_file_head(shortcut, largest_entry + 1);
+    if (!text || text->size() > largest_entry)
+        return std::nullopt;
+    auto entry = desktop_entry::parse_desktop_entry(*text);
+    if (!entry)
+        return std::nullopt;
+    if (entry->get("Type") != "Application" || entry->boolean("Hidden") || entry->boolean("NoDisplay")
+        || !shown_in_this_desktop(*entry))
+        return std::nullopt;
+
+    auto search_path = linux_desktop::program_search_path();
+    if (auto try_exec = entry->get("TryExec"); try_exec && !try_exec->empty()) {
+        if (!linux_desktop::find_program(*try_exec, search_path))
+            return std::nullopt;
+    }
+    auto exec = entry->get("Exec");
+    if (!exec)
+        return std::nullopt;
+    auto command = desktop_entry::split_exec(*exec);
+    if (!command)
+        return std::nullopt;
+    auto program = linux_desktop::launched_program(*command, search_path);
+    if (!program)
+        return std::nullopt;
+
+    std::string identity = *program;
+    for (std::size_t i = 1; i < command->size(); ++i)
+        identity += '\n' + (*command)[i];
+    return ShortcutTarget { display_name(*entry, shortcut, *program), *program, shortcut.string(), identity };
+}
+
+StartMenuPaths LinuxPlatform::start_menu_paths()
+{
+    StartMenuPaths paths;
+    paths.all_users = existing_directory("/usr/share/applications");
+    if (auto home = data_home())
+        paths.current_user = existing_directory(*home / "applications");
+    return paths;
+}
+
+} // namespace quill

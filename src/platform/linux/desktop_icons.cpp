@@ -1,0 +1,94 @@
+// Icons of programs, desktop entries, files and folders, from the icon theme.
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "core/desktop_entry/desktop_entry.h"
+#include "core/pe/pe_resources.h"
+#include "platform/linux/icon_theme.h"
+#include "platform/linux/linux_platform_impl.h"
+#include "platform/linux/pixbuf_image.h"
+#include "platform/linux/png_encoder.h"
+
+namespace quill {
+
+namespace {
+
+using namespace linux_desktop;
+
+std::string lower_case_extension(const std::filesystem::path& file)
+{
+    std::string extension = file.extension().native();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+std::optional<std::string> read_text(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text;
+    char chunk[4096];
+    // istream::read, unlike a stream iterator, turns the read error of a directory into badbit.
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        return std::nullopt;
+    return text;
+}
+
+// An entry's Icon is an image file when absolute, otherwise a name in the icon theme; an entry
+// without one shows the icon of its own file type, as file managers do.
+std::optional<RgbaImage> desktop_entry_icon(const std::filesystem::path& entry_file)
+{
+    auto text = read_text(entry_file);
+    if (!text)
+        return std::nullopt;
+    auto entry = desktop_entry::parse_desktop_entry(*text);
+    if (!entry)
+        return std::nullopt;
+    auto icon = entry->get("Icon");
+    if (!icon || icon->empty())
+        return content_type_icon(entry_file);
+    if (icon->front() == '/')
+        return load_image_file(*icon, kLargeIconSize);
+    return theme_icon_named(*icon);
+}
+
+std::optional<RgbaImage> windows_program_icon(const std::filesystem::path& program)
+{
+    auto icon = pe::read_first_icon(program);
+    if (!icon)
+        return std::nullopt;
+    if (auto* pixels = std::get_if<RgbaImage>(&*icon))
+        return std::move(*pixels);
+    return decode_image_bytes(std::get<pe::EmbeddedPng>(*icon).bytes);
+}
+
+} // namespace
+
+std::optional<RgbaImage> LinuxPlatform::program_icon(const std::filesystem::path& program)
+{
+    auto extension = lower_case_extension(program);
+    if (extension == ".desktop")
+        return desktop_entry_icon(program);
+    if (extension == ".exe")
+        return windows_program_icon(program);
+    // ELF programs and scripts carry no icon of their own.
+    return std::nullopt;
+}
+
+std::optional<RgbaImage> LinuxPlatform::file_icon(const std::filesystem::path& file)
+{
+    return content_type_icon(file);
+}
+
+Result<std::vector<std::uint8_t>> LinuxPlatform::encode_png(const RgbaImage& image)
+{
+    return encode_rgba_png(image);
+}
+
+} // namespace quill

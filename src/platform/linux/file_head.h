@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "core/result.h"
+
+namespace quill::linux_desktop {
+
+// At most `limit` bytes from the start of a regular file (links followed). Anything else fails,
+// so that a pipe or device named like a program or an entry never blocks or streams endlessly.
+Result<std::string> read_file_head(const std::filesystem::path& file, std::size_t limit);
+
+} // namespace quill::linux_desktop

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/platform.h"
+
+namespace quill {
+
+// The Linux desktop backend. Its services are defined across this folder, one file per area.
+class LinuxPlatform final : public Platform {
+public:
+    explicit LinuxPlatform(std::filesystem::path logon_program)
+        : logon_program_(std::move(logon_program))
+    {
+    }
+
+    std::optional<std::filesystem::path> executable_path() override;
+    std::optional<std::string> environment_variable(const std::string& name) override;
+    std::optional<std::filesystem::path> legacy_data_dir() override;
+    Status random_bytes(std::span<std::byte> out) override;
+    std::int64_t unix_seconds_now() override;
+    Status open_with_default_handler(const std::filesystem::path& file) override;
+    Status set_autostart(bool enabled) override;
+
+    // desktop_files.cpp
+    FileRole classify_file(const std::filesystem::path& file) override;
+    std::optional<ShortcutTarget> resolve_shortcut(const std::filesystem::path& shortcut) override;
+    StartMenuPaths start_menu_paths() override;
+
+    // desktop_icons.cpp
+    std::optional<RgbaImage> program_icon(const std::filesystem::path& program) override;
+    std::optional<RgbaImage> file_icon(const std::filesystem::path& file) override;
+    Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) override;
+
+    Status register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) override;
+    void unregister_global_shortcuts() override;
+
+private:
+    std::filesystem::path logon_program_;
+};
+
+} // namespace quill

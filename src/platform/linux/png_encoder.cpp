@@ -1,0 +1,31 @@
+#include "platform/linux/png_encoder.h"
+
+#include <png.h>
+
+namespace quill::linux_desktop {
+
+Result<std::vector<std::uint8_t>> encode_rgba_png(const RgbaImage& image)
+{
+    if (image.width == 0 || image.height == 0)
+        return fail("Cannot encode an empty image");
+    if (image.pixels.size() != std::size_t { image.width } * image.height * 4)
+        return fail("Image pixels do not match its size");
+
+    png_image description {};
+    description.version = PNG_IMAGE_VERSION;
+    description.width = image.width;
+    description.height = image.height;
+    description.format = PNG_FORMAT_RGBA;
+
+    // The first call only measures; the second writes into a buffer of that size.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&description, nullptr, &size, 0, image.pixels.data(), 0, nullptr))
+        return fail(std::string("Failed to encode PNG: ") + description.message);
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&description, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr))
+        return fail(std::string("Failed to encode PNG: ") + description.message);
+    bytes.resize(size);
+    return bytes;
+}
+
+} // namespace quill::linux_desktop

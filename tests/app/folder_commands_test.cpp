@@ -1,0 +1,362 @@
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "core/catalogue/row_mapping.h"
+#include "core/catalogue/statements.h"
+#include "core/pe/pe_fixtures.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AppFixture;
+using testing::write_file;
+
+// A Start Menu like folder on disk: three programs, a shortcut to a program outside it, and things a
+// scan must leave alone.
+class FolderCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        menu_ = app_.dir / "menu";
+        for (const char* file :
+            { "Paint/Paint.exe", "Tools/convert.exe", "Zip/zip.exe", "Paint/unins000.exe", "readme.txt" })
+            touch(menu_ / file);
+        touch(app_.dir / "apps/Editor/editor.exe");
+        touch(menu_ / "Editor.lnk");
+        auto editor = (app_.dir / "apps/Editor/editor.exe").string();
+        app_.platform.shortcuts[menu_ / "Editor.lnk"] = ShortcutTarget { "Editor", editor, editor };
+    }
+
+    static void touch(const fs::path& file)
+    {
+        fs::create_directories(file.parent_path());
+        write_file(file, "program");
+    }
+
+    Json call(std::string_view name, const Json& arguments = Json::object())
+    {
+        auto reply = app_.call(name, arguments.dump());
+        if (!reply) {
+            ADD_FAILURE() << name << ": " << reply.error();
+            return nullptr;
+        }
+        return Json::parse(*reply);
+    }
+
+    std::string call_error(std::string_view name, const Json& arguments)
+    {
+        auto reply = app_.call(name, arguments.dump());
+        if (reply) {
+            ADD_FAILURE() << name << " succeeded: " << *reply;
+            return {};
+        }
+        return reply.error();
+    }
+
+    std::string add_folder(const fs::path& path)
+    {
+        auto added = call("add_folder", { { "path", path.string() } });
+        return added["folder"]["id"].get<std::string>();
+    }
+
+    // Every item row, ordered by path.
+    std::vector<AppRecord> items()
+    {
+        auto db = app_.state->db.lock();
+        auto query = db->prepare(std::string(catalogue::kSelectItemColumns) + " ORDER BY exe_path");
+        std::vector<AppRecord> rows;
+        while (query && query->step().value_or(false))
+            rows.push_back(catalogue::read_item_row(*query).value());
+        return rows;
+    }
+
+    std::vector<std::string> item_paths()
+    {
+        std::vector<std::string> paths;
+        for (const auto& item : items())
+            paths.push_back(item.exe_path);
+        return paths;
+    }
+
+    std::string path_of(const char* relative) const { return (menu_ / relative).string(); }
+
+    void write_excluded_patterns(const Json& patterns)
+    {
+        write_file(app_.paths.settings, Json { { "excluded_patterns", patterns } }.dump());
+    }
+
+    AppFixture app_;
+    fs::path menu_;
+};
+
+TEST_F(FolderCommandsTest, AddFolderStoresTheFolderAndItsPrograms)
+{
+    app_.platform.clock_seconds = 1'720'000'000;
+    auto path = menu_.string() + "/"; // stored exactly as given
+    auto added = call("add_folder", { { "path", path } });
+
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added.begin().key(), "folder");
+    EXPECT_EQ(added["app_count"], 4);
+    auto folder = added["folder"];
+    EXPECT_EQ(folder.dump(),
+        Json({ { "id", folder["id"] }, { "path", path }, { "added_at", 1'720'000'000 }, { "last_scanned", nullptr } })
+            .dump());
+
+    std::map<std::string, std::string> names;
+    for (const auto& item : items()) {
+        names[item.exe_path] = item.name;
+        EXPECT_EQ(item.folder_id, folder["id"].get<std::string>());
+        EXPECT_EQ(item.created_at, 1'720'000'000);
+        EXPECT_EQ(item.item_type, "app");
+        EXPECT_EQ(item.launch_count, 0);
+        EXPECT_FALSE(item.is_excluded || item.is_renamed);
+        EXPECT_EQ(item.id.size(), 36u);
+    }
+    EXPECT_EQ(names,
+        (std::map<std::string, std::string> { { path_of("Paint/Paint.exe"), "Paint" },
+            { path_of("Tools/convert.exe"), "Tools\\convert" }, { path_of("Zip/zip.exe"), "zip" },
+            { (app_.dir / "apps/Editor/editor.exe").string(), "Editor" } }));
+
+    // The table has meanwhile recorded the scan.
+    auto listed = call("get_folders");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["last_scanned"], 1'720'000'000);
+    EXPECT_EQ(listed[0]["path"], path);
+}
+
+TEST_F(FolderCommandsTest, ProgramsAreNamedByTheirVersionResourceAndGetTheirIcons)
+{
+    fs::create_directories(menu_ / "Studio");
+    fs::copy_file(testing::pe_fixture("blank_description.exe"), menu_ / "Studio/ps.exe");
+    app_.platform.icons[menu_ / "Paint/Paint.exe"] = RgbaImage { 1, 1, { 10, 20, 30, 255 } };
+    auto editor = app_.dir / "apps/Editor/editor.exe";
+    app_.platform.icons[editor] = RgbaImage { 1, 1, { 1, 2, 3, 4 } };
+    add_folder(menu_);
+
+    std::map<std::string, std::optional<std::string>> icons;
+    for (const auto& item : items()) {
+        icons[item.name] = item.icon_cache_path;
+        if (item.icon_cache_path) {
+            EXPECT_EQ(*item.icon_cache_path, (app_.paths.icons_dir / (item.id + ".png")).string());
+        }
+    }
+    EXPECT_TRUE(icons.contains("Paint Studio")) << "named by its version resource, without its directory";
+    EXPECT_TRUE(icons["Paint"].has_value());
+    EXPECT_TRUE(icons["Editor"].has_value()); // the shortcut's program, as the item opens it
+    EXPECT_FALSE(icons["zip"].has_value());
+    EXPECT_EQ(testing::read_file(*icons["Paint"]), std::string("fake-png 1x1\n") + "\x0a\x14\x1e\xff");
+}
+
+TEST_F(FolderCommandsTest, PathsThatAreNoDirectoryAreStoredWithNothingFound)
+{
+    for (auto path : { app_.dir / "nowhere", menu_ / "readme.txt" }) {
+        auto added = call("add_folder", { { "path", path.string() } });
+        EXPECT_EQ(added["app_count"], 0);
+        auto id = added["folder"]["id"];
+        EXPECT_EQ(call_error("rescan_folder", { { "folderId", id }, { "mode", "add_new" } }),
+            "Directory not found: " + path.string());
+    }
+    auto listed = call("get_folders");
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["last_scanned"], nullptr);
+    EXPECT_EQ(listed[1]["last_scanned"], nullptr);
+    EXPECT_TRUE(items().empty());
+}
+
+TEST_F(FolderCommandsTest, AddingAStoredPathAgainStoresNothing)
+{
+    auto first = add_folder(menu_);
+    touch(menu_ / "New/new.exe"); // not catalogued yet, but the second folder row never comes to be
+    app_.platform.clock_seconds += 60;
+    auto second = call("add_folder", { { "path", menu_.string() } });
+    EXPECT_EQ(second["app_count"], 0);
+    EXPECT_NE(second["folder"]["id"], first);
+
+    auto listed = call("get_folders");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["id"], first);
+    EXPECT_EQ(items().size(), 4u);
+
+    // A program that another folder already catalogues is not stored again either.
+    auto paint_folder = add_folder(menu_ / "Paint");
+    EXPECT_EQ(call("rescan_folder", { { "folderId", paint_folder }, { "mode", "add_new" } }), Json::array());
+}
+
+TEST_F(FolderCommandsTest, GetFoldersListsNewestFirstWithoutPseudoFolders)
+{
+    {
+        auto db = app_.state->db.lock();
+        for (const char* id : { "settings-registered", "drop-registered", "folder-registered", "file-registered",
+                 "command-registered", "settings-file", "settings-folder" })
+            ASSERT_TRUE(catalogue::insert_folder(*db, Folder { id, std::string("pseudo:") + id, 5, std::nullopt }));
+    }
+    auto older = add_folder(app_.dir / "a");
+    app_.platform.clock_seconds += 10;
+    auto newer = add_folder(app_.dir / "b");
+
+    auto listed = call("get_folders");
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0]["id"], newer);
+    EXPECT_EQ(listed[1]["id"], older);
+}
+
+TEST_F(FolderCommandsTest, RescanAddNewRestoresOnlyWhatWentMissing)
+{
+    auto folder = add_folder(menu_);
+    auto before = items();
+    {
+        auto db = app_.state->db.lock();
+        ASSERT_TRUE(catalogue::record_item_launch(*db, before[0].id, 1'700'000'100));
+        ASSERT_TRUE(catalogue::set_item_tags(*db, before[0].id, { "daily" }));
+        ASSERT_TRUE(catalogue::delete_item(*db, before[1].id));
+    }
+
+    app_.platform.clock_seconds += 3600;
+    auto restored = call("rescan_folder", { { "folderId", folder }, { "mode", "add_new" } });
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_EQ(restored[0]["exe_path"], before[1].exe_path);
+    EXPECT_EQ(restored[0]["name"], before[1].name);
+    EXPECT_NE(restored[0]["id"], before[1].id);
+    EXPECT_EQ(restored[0].size(), 13u); // a whole AppRecord
+
+    auto after = items();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[0].id, before[0].id);
+    EXPECT_EQ(after[0].launch_count, 1);
+    EXPECT_EQ(after[0].tags, std::vector<std::string> { "daily" });
+    EXPECT_EQ(after[2], before[2]);
+    EXPECT_EQ(after[3], before[3]);
+    EXPECT_EQ(call("get_folders")[0]["last_scanned"], app_.platform.clock_seconds);
+}
+
+TEST_F(FolderCommandsTest, FullRescanRenewsIdsAndKeepsExcludedItems)
+{
+    auto folder = add_folder(menu_);
+    auto before = items();
+    auto excluded = before[0];
+    {
+        auto db = app_.state->db.lock();
+        ASSERT_TRUE(catalogue::set_item_excluded(*db, excluded.id, true));
+    }
+
+    auto stored = call("rescan_folder", { { "folderId", folder }, { "mode", "add_all_except_excluded" } });
+    ASSERT_EQ(stored.size(), 3u);
+
+    auto after = items();
+    ASSERT_EQ(after.size(), 4u);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].exe_path, before[i].exe_path);
+        if (after[i].exe_path == excluded.exe_path) {
+            EXPECT_EQ(after[i].id, excluded.id);
+            EXPECT_TRUE(after[i].is_excluded);
+        } else {
+            EXPECT_NE(after[i].id, before[i].id);
+        }
+    }
+}
+
+TEST_F(FolderCommandsTest, FullRescanListsAProgramAnotherFolderAlreadyHolds)
+{
+    add_folder(menu_);
+    auto paint_folder = add_folder(menu_ / "Paint");
+    auto stored = call("rescan_folder", { { "folderId", paint_folder }, { "mode", "add_all_except_excluded" } });
+    // The insert is skipped by the catalogue, yet reported, as the page has always been told.
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["exe_path"], path_of("Paint/Paint.exe"));
+    EXPECT_EQ(items().size(), 4u);
+}
+
+TEST_F(FolderCommandsTest, ExclusionPatternsFromTheSettingsFileApplyToEveryScan)
+{
+    write_excluded_patterns({ "paint", (menu_ / "Tools").string() + "/*" });
+    auto added = call("add_folder", { { "path", menu_.string() } });
+    EXPECT_EQ(added["app_count"], 2);
+    EXPECT_EQ(item_paths(),
+        (std::vector<std::string> { (app_.dir / "apps/Editor/editor.exe").string(), path_of("Zip/zip.exe") }));
+
+    // A settings file that does not parse means no patterns, not a failed scan.
+    write_file(app_.paths.settings, "{ not json");
+    auto folder = added["folder"]["id"];
+    auto stored = call("rescan_folder", { { "folderId", folder }, { "mode", "add_new" } });
+    EXPECT_EQ(stored.size(), 2u);
+    EXPECT_EQ(items().size(), 4u);
+}
+
+TEST_F(FolderCommandsTest, RemoveFolderDeletesAllItsItems)
+{
+    auto folder = add_folder(menu_);
+    auto other = add_folder(app_.dir / "apps");
+    touch(app_.dir / "apps/Viewer/viewer.exe");
+    call("rescan_folder", { { "folderId", other }, { "mode", "add_new" } });
+    auto first_item = items()[0].id;
+    {
+        auto db = app_.state->db.lock();
+        ASSERT_TRUE(catalogue::set_item_excluded(*db, first_item, true));
+    }
+
+    EXPECT_EQ(call("remove_folder", { { "folderId", folder } }), nullptr);
+    EXPECT_EQ(item_paths(), std::vector<std::string> { (app_.dir / "apps/Viewer/viewer.exe").string() });
+    EXPECT_EQ(call("get_folders").size(), 1u);
+    EXPECT_EQ(call("remove_folder", { { "folderId", "no-such-folder" } }), nullptr);
+}
+
+TEST_F(FolderCommandsTest, BadArgumentsAndUnknownFoldersChangeNothing)
+{
+    auto folder = add_folder(menu_);
+    fs::remove(menu_ / "Zip/zip.exe");
+    touch(menu_ / "Fresh/fresh.exe");
+    auto before = items();
+    auto folders_before = call("get_folders");
+    app_.platform.clock_seconds += 100;
+
+    EXPECT_EQ(call_error("rescan_folder", { { "folderId", folder }, { "mode", "everything" } }),
+        "invalid args `mode` for command `rescan_folder`: unknown variant `everything`, expected `add_new` or "
+        "`add_all_except_excluded`");
+    for (const Json& arguments : { Json { { "folderId", folder } }, Json { { "folderId", folder }, { "mode", 1 } },
+             Json { { "folderId", 7 }, { "mode", "add_new" } } }) {
+        auto error = call_error("rescan_folder", arguments);
+        EXPECT_TRUE(error.starts_with("invalid args `")) << error;
+        EXPECT_TRUE(error.find("for command `rescan_folder`") != std::string::npos) << error;
+    }
+    EXPECT_EQ(
+        call_error("rescan_folder", { { "folderId", "no-such-folder" }, { "mode", "add_new" } }), "Folder not found");
+    EXPECT_EQ(call_error("add_folder", { { "path", nullptr } }),
+        "invalid args `path` for command `add_folder`: invalid type: null, expected a string");
+    EXPECT_TRUE(call_error("remove_folder", Json::object()).starts_with("invalid args `folderId`"));
+
+    EXPECT_EQ(items(), before);
+    EXPECT_EQ(call("get_folders"), folders_before);
+}
+
+TEST_F(FolderCommandsTest, APoisonedCatalogueLockFailsEveryFolderCommand)
+{
+    auto folder = add_folder(menu_);
+    app_.table.add("fails_holding_catalogue", [](AppContext& context, const CommandArgs&) -> Result<Json> {
+        auto held = context.state.db.lock();
+        throw std::runtime_error("broke");
+    });
+    ASSERT_FALSE(app_.call("fails_holding_catalogue"));
+
+    const std::string poisoned = "poisoned lock: another task failed inside";
+    EXPECT_EQ(call_error("add_folder", { { "path", (app_.dir / "apps").string() } }), poisoned);
+    EXPECT_EQ(call_error("remove_folder", { { "folderId", folder } }), poisoned);
+    EXPECT_EQ(call_error("get_folders", Json::object()), poisoned);
+    for (const char* mode : { "add_new", "add_all_except_excluded" })
+        EXPECT_EQ(call_error("rescan_folder", { { "folderId", folder }, { "mode", mode } }), poisoned);
+}
+
+TEST_F(FolderCommandsTest, StartMenuPathsAreStringsOrNull)
+{
+    EXPECT_EQ(call("get_startmenu_paths").dump(), R"({"all_users":null,"current_user":null})");
+    app_.platform.start_menu = StartMenuPaths { "/usr/share/applications", std::nullopt };
+    EXPECT_EQ(call("get_startmenu_paths").dump(), R"({"all_users":"/usr/share/applications","current_user":null})");
+}
+
+} // namespace
+} // namespace quill

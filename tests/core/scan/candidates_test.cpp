@@ -1,0 +1,113 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/scan/candidates.h"
+#include "core/scan/program_name.h"
+#include "core/scan/program_shortcut.h"
+#include "platform/fake/fake_platform.h"
+
+namespace quill::scan {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProgramName, StemPrefixedByADifferentlyNamedParent)
+{
+    struct Case {
+        fs::path program;
+        std::string name;
+    };
+    const Case cases[] = {
+        { "/games/Tool/run.exe", "Tool\\run" },
+        { "/apps/Foo/foo.exe", "foo" }, // the stem as written, whatever case the directory has
+        { "/apps/FOO/Foo.EXE", "Foo" },
+        { "/usr/bin/gimp", "bin\\gimp" },
+        { "/apps/Übung/übung.exe", "Übung\\übung" }, // only ASCII letters compare without case
+        { "/apps/My App/My App.exe", "My App" },
+        { "/apps/x/archive.tar.gz", "x\\archive.tar" },
+        { "/apps/\xff/\xfe.exe", "\uFFFD\\\uFFFD.exe" }, // a stem that is no text gives the whole name
+        { "run.exe", "run" },
+        { "./run.exe", "run" },
+    };
+    for (const auto& [program, name] : cases)
+        EXPECT_EQ(name_from_path(program), name) << program;
+    // Without a version resource (this file is no program image) the path decides.
+    EXPECT_EQ(program_display_name("/nowhere/Tool/run.exe"), "Tool\\run");
+}
+
+class CandidatesTest : public ::testing::Test {
+protected:
+    void shortcut(const fs::path& file, std::string display_name, std::string program, std::string opens = {})
+    {
+        if (opens.empty())
+            opens = program;
+        platform_.shortcuts[file] = ShortcutTarget { std::move(display_name), std::move(program), std::move(opens) };
+    }
+
+    std::vector<Candidate> find(const std::vector<fs::path>& files) { return find_candidates(platform_, files); }
+
+    FakePlatform platform_;
+};
+
+TEST_F(CandidatesTest, OneCandidatePerProgramNamedByWhicheverCameFirst)
+{
+    shortcut("/menu/App.lnk", "App Launcher", "/apps/App/App.exe");
+    shortcut("/menu/Other/app.lnk", "Second Shortcut", "/APPS/app/APP.EXE");
+
+    EXPECT_EQ(find({ "/menu/App.lnk", "/apps/App/App.exe", "/menu/Other/app.lnk" }),
+        (std::vector<Candidate> { { "App Launcher", "/apps/App/App.exe", "/apps/App/App.exe" } }));
+    EXPECT_EQ(find({ "/apps/App/App.exe", "/menu/App.lnk" }),
+        (std::vector<Candidate> { { "App", "/apps/App/App.exe", "/apps/App/App.exe" } }));
+}
+
+TEST_F(CandidatesTest, ShortcutsThatStartOneProgramDifferentlyAreDistinct)
+{
+    platform_.shortcuts["/menu/writer.lnk"]
+        = { "Writer", "/opt/office/soffice", "/menu/writer.lnk", "/opt/office/soffice\n--writer" };
+    platform_.shortcuts["/menu/calc.lnk"]
+        = { "Calc", "/opt/office/soffice", "/menu/calc.lnk", "/opt/office/soffice\n--calc" };
+    platform_.shortcuts["/menu/Calc Copy.lnk"]
+        = { "Calc Copy", "/opt/office/soffice", "/menu/Calc Copy.lnk", "/OPT/office/soffice\n--CALC" };
+    auto found = find({ "/menu/writer.lnk", "/menu/calc.lnk", "/menu/Calc Copy.lnk" });
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].name, "Writer");
+    EXPECT_EQ(found[1].name, "Calc");
+}
+
+TEST_F(CandidatesTest, AShortcutsItemOpensWhatTheShortcutSaysAndIsKeyedByItsProgram)
+{
+    // As on desktops where the entry itself is what gets opened.
+    shortcut("/share/applications/editor.lnk", "Text Editor", "/usr/bin/editor.exe", "/share/applications/editor.lnk");
+    EXPECT_EQ(find({ "/share/applications/editor.lnk", "/usr/bin/editor.exe" }),
+        (std::vector<Candidate> {
+            { "Text Editor", "/share/applications/editor.lnk", "/share/applications/editor.lnk" } }));
+}
+
+TEST_F(CandidatesTest, AuxiliaryProgramsNonProgramShortcutsAndOtherFilesAreLeftOut)
+{
+    shortcut("/menu/Uninstall.lnk", "Uninstall App", "/apps/App/unins000.exe");
+    shortcut("/menu/Updater.lnk", "App", "/apps/App/AppUpdater.exe");
+    shortcut("/menu/Readme.lnk", "Readme", "/apps/App/readme.exe");
+    EXPECT_FALSE(resolve_program_shortcut(platform_, "/menu/Uninstall.lnk"));
+    EXPECT_TRUE(resolve_program_shortcut(platform_, "/menu/Readme.lnk"));
+
+    // "/menu/Manual.lnk" leads nowhere the platform calls a program.
+    EXPECT_EQ(find({ "/menu/Uninstall.lnk", "/menu/Updater.lnk", "/menu/Manual.lnk", "/apps/App/Setup.exe",
+                  "/apps/App/notes.txt", "/apps/App/LICENSE", "/menu/Readme.lnk" }),
+        (std::vector<Candidate> { { "Readme", "/apps/App/readme.exe", "/apps/App/readme.exe" } }));
+}
+
+TEST_F(CandidatesTest, AProgramPathThatIsNoTextIsStoredWithReplacementsButReadAsItIs)
+{
+    fs::path program = "/apps/Caf\xe9/caf\xe9.exe";
+    auto found = find({ program, "/apps/Caf\xef\xbf\xbd/caf\xef\xbf\xbd.exe" });
+    ASSERT_EQ(found.size(), 1u); // both paths read the same as text, so they count as one program
+    EXPECT_EQ(found[0].path, "/apps/Caf\uFFFD/caf\uFFFD.exe");
+    EXPECT_EQ(found[0].name, "Caf\uFFFD\\caf\uFFFD.exe");
+    EXPECT_EQ(found[0].file, program);
+}
+
+} // namespace
+} // namespace quill::scan
