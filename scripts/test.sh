@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the unit and integration suites
 # (plain, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer), the fuzz targets for a
-# short run each, and the formatting and static checks.
+# short run each, the formatting and static checks, and the page's unit and browser tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,5 +36,8 @@ for fuzzer in build/fuzz/fuzz/*_fuzz; do
   echo "fuzzing $name"
   "$fuzzer" -max_total_time="${QUILL_FUZZ_SECONDS:-30}" -print_final_stats=1 "$corpus" $seeds 2>&1 | tail -n 12
 done
+
+step "page"
+./scripts/test-ui.sh
 
 step "all tests passed"

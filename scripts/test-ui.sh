@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The page's checks: lint, format and type checks, the Vitest suite, then the Playwright suite in
+# Debian's Chromium against the test bridge, which serves the page embedded by the build and the
+# real command table. Needs what scripts/install-deps.sh installs (Node, npm, chromium,
+# fonts-noto-cjk); installs nothing itself but the page's npm packages from the lockfile.
+#
+# QUILL_UI_BUILD_DIR  the CMake build folder for the bridge (default build/ui); the suite's
+#                     screenshots are written to its "screenshots" folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${QUILL_UI_BUILD_DIR:-build/ui}
+step() { printf '\n=== %s ===\n' "$*"; }
+
+step "page: npm ci"
+(cd ui && npm ci --no-audit --no-fund)
+
+step "page: lint, format and type checks"
+(cd ui && npx eslint . && npx prettier --check . && npx tsc --noEmit)
+
+step "page: unit tests"
+(cd ui && npx vitest run)
+
+step "page: build"
+(cd ui && npx vite build)
+
+step "test bridge with the embedded page"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILL_BUILD_TESTS=OFF -DQUILL_EMBED_PAGE=ON >/dev/null
+cmake --build "$build_dir" --target quillmere-test-bridge -j "$(nproc)"
+
+step "page: browser tests"
+rm -rf "$build_dir/screenshots"
+export QUILL_BRIDGE="$PWD/$build_dir/src/test_bridge/quillmere-test-bridge"
+export QUILL_SCREENSHOT_DIR="$PWD/$build_dir/screenshots"
+(cd ui && npx playwright test)
+echo "screenshots: $QUILL_SCREENSHOT_DIR"

@@ -1,0 +1,146 @@
+// quillmere-test-bridge: serves the built page and the real command table to a browser on
+// 127.0.0.1, so that browser tests drive the real page against the real back end. A test tool; it
+// never ships with the program.
+//
+// usage: quillmere-test-bridge --data-dir DIR [--page-dir DIR] [--stop-on-stdin-eof]
+// The first line on standard output is {"port": P, "token": "T"}.
+
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include "app/back_end.h"
+#include "app/commands/register.h"
+#include "app/startup.h"
+#include "core/settings/settings.h"
+#include "platform/linux/linux_platform.h"
+#include "test_bridge/bridge_server.h"
+
+namespace {
+
+int stop_pipe[2] = { -1, -1 };
+
+void request_stop(int)
+{
+    char byte = 1;
+    // Nothing useful can be done in a signal handler when the pipe is full: a stop is pending anyway.
+    [[maybe_unused]] auto written = ::write(stop_pipe[1], &byte, 1);
+}
+
+int usage()
+{
+    std::cerr << "usage: quillmere-test-bridge --data-dir DIR [--page-dir DIR] [--stop-on-stdin-eof]\n";
+    return 2;
+}
+
+std::optional<std::string> random_token()
+{
+    std::array<unsigned char, 16> bytes {};
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        auto n = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (n < 0)
+            return std::nullopt;
+        filled += static_cast<std::size_t>(n);
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string token;
+    for (auto byte : bytes) {
+        token.push_back(digits[byte >> 4]);
+        token.push_back(digits[byte & 0xf]);
+    }
+    return token;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::optional<std::filesystem::path> data_dir;
+    std::optional<std::filesystem::path> page_dir;
+    bool stop_on_stdin_eof = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--data-dir" && i + 1 < argc)
+            data_dir = argv[++i];
+        else if (arg == "--page-dir" && i + 1 < argc)
+            page_dir = argv[++i];
+        else if (arg == "--stop-on-stdin-eof")
+            stop_on_stdin_eof = true;
+        else
+            return usage();
+    }
+    if (!data_dir)
+        return usage();
+
+    auto page = page_dir ? std::optional(quill::bridge::PageSource::from_directory(*page_dir))
+                         : quill::bridge::PageSource::embedded();
+    if (!page) {
+        std::cerr << "this bridge was built without the page: pass --page-dir (or configure with "
+                     "-DQUILL_EMBED_PAGE=ON)\n";
+        return 2;
+    }
+    auto token = random_token();
+    if (!token) {
+        std::cerr << "no random bytes for the token\n";
+        return 1;
+    }
+
+    // The launcher program sits beside this tool in the build tree; it is what starts at logon.
+    std::error_code ignored;
+    auto launcher = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / "quillmere";
+    auto platform = quill::make_linux_platform(launcher);
+    auto paths = quill::data_paths_in(*data_dir);
+    auto catalogue = quill::prepare_data_dir(*platform, paths);
+    if (!catalogue) {
+        std::cerr << catalogue.error() << '\n';
+        return 1;
+    }
+    auto flags = quill::settings::read_startup_flags(paths.settings);
+    auto state = quill::make_app_state(paths, std::move(*catalogue), flags.hotkey);
+    quill::AppContext context { *state, *platform, quill::process_trigger_mode(), {} };
+    quill::apply_initial_trigger(context);
+    quill::load_settings_at_start(context);
+    auto table = quill::make_command_table();
+
+    if (::pipe2(stop_pipe, O_CLOEXEC) != 0) {
+        std::cerr << "pipe: " << std::strerror(errno) << '\n';
+        return 1;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGTERM, request_stop);
+    std::signal(SIGINT, request_stop);
+    if (stop_on_stdin_eof) {
+        // The test runner holds our standard input; when it goes away, so do we.
+        std::thread([] {
+            char buffer[256];
+            while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) { }
+            request_stop(0);
+        }).detach();
+    }
+
+    {
+        quill::TaskRunner runner(4);
+        quill::bridge::BridgeServer server(table, context, runner, std::move(*page), *token);
+        auto port = server.listen();
+        if (!port) {
+            std::cerr << port.error() << '\n';
+            return 1;
+        }
+        std::cout << quill::Json { { "port", *port }, { "token", *token } }.dump() << std::endl;
+        if (!server.run(stop_pipe[0])) {
+            // A command has been running for seconds; leave without waiting for it.
+            std::cerr << "stopping with requests still running\n";
+            std::_Exit(1);
+        }
+    }
+    return 0;
+}

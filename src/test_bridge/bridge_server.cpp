@@ -1,0 +1,418 @@
+#include "test_bridge/bridge_server.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <system_error>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace quill::bridge {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kMaxConnections = 64;
+constexpr auto kReadTimeout = 10s;
+
+std::string_view reason_phrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 406:
+        return "Not Acceptable";
+    case 408:
+        return "Request Timeout";
+    case 413:
+        return "Content Too Large";
+    case 414:
+        return "URI Too Long";
+    case 422:
+        return "Unprocessable Content";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 501:
+        return "Not Implemented";
+    case 503:
+        return "Service Unavailable";
+    case 505:
+        return "HTTP Version Not Supported";
+    default:
+        return "Internal Server Error";
+    }
+}
+
+Response text_response(int status, std::string text)
+{
+    return Response { status, "text/plain; charset=utf-8", std::move(text), false };
+}
+
+Response json_response(const Json& value)
+{
+    return Response { 200, "application/json", value.dump(-1, ' ', false, Json::error_handler_t::replace), false };
+}
+
+bool send_all(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        auto sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+// Reads what is available within the timeout and appends it; false on timeout, error or end.
+bool receive_some(int fd, std::string& buffer, std::size_t limit)
+{
+    pollfd waiting { fd, POLLIN, 0 };
+    auto ready = ::poll(&waiting, 1, static_cast<int>(std::chrono::milliseconds(kReadTimeout).count()));
+    if (ready <= 0)
+        return false;
+    char chunk[8192];
+    auto wanted = std::min(sizeof chunk, limit - buffer.size());
+    auto received = ::recv(fd, chunk, wanted, 0);
+    if (received <= 0)
+        return false;
+    buffer.append(chunk, static_cast<std::size_t>(received));
+    return true;
+}
+
+// Command and event names are what the page's code spells; nothing else reaches the table.
+bool is_plain_name(std::string_view name)
+{
+    return !name.empty() && name.size() <= 64
+        && std::ranges::all_of(name, [](char c) { return (c >= 'a' && c <= 'z') || c == '_' || c == '-'; });
+}
+
+bool accepts_gzip(const RequestHead& head)
+{
+    auto accepted = head.header("accept-encoding");
+    return accepted && accepted->find("gzip") != std::string_view::npos;
+}
+
+bool same_token(std::string_view given, std::string_view expected)
+{
+    if (given.size() != expected.size())
+        return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < given.size(); ++i)
+        difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
+    return difference == 0;
+}
+
+std::optional<Json> parse_body(const std::string& body)
+{
+    if (body.empty())
+        return Json(nullptr);
+    Json parsed = Json::parse(body, nullptr, false);
+    if (parsed.is_discarded())
+        return std::nullopt;
+    return parsed;
+}
+
+// Closing with unread bytes makes the kernel reset the connection, and the peer may lose the answer
+// with it: half-close first and read what is still coming, within limits.
+void finish_connection(int fd)
+{
+    ::shutdown(fd, SHUT_WR);
+    auto deadline = std::chrono::steady_clock::now() + 1s;
+    std::size_t drained = 0;
+    char discard[8192];
+    while (drained < kMaxBodyBytes && std::chrono::steady_clock::now() < deadline) {
+        pollfd waiting { fd, POLLIN, 0 };
+        if (::poll(&waiting, 1, 100) <= 0)
+            continue;
+        auto received = ::recv(fd, discard, sizeof discard, 0);
+        if (received <= 0)
+            return;
+        drained += static_cast<std::size_t>(received);
+    }
+}
+
+} // namespace
+
+std::string format_response(const Response& response)
+{
+    std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " + std::string(reason_phrase(response.status))
+        + "\r\nContent-Type: " + response.content_type + "\r\nContent-Length: " + std::to_string(response.body.size())
+        + "\r\nContent-Security-Policy: " + std::string(kContentPolicy)
+        + "\r\nX-Content-Type-Options: nosniff\r\nCache-Control: no-store\r\nConnection: close\r\n";
+    if (response.gzipped)
+        text += "Content-Encoding: gzip\r\n";
+    text += "\r\n";
+    text += response.body;
+    return text;
+}
+
+BridgeServer::BridgeServer(
+    const CommandTable& table, AppContext& context, TaskRunner& runner, PageSource page, std::string token)
+    : table_(table)
+    , context_(context)
+    , runner_(runner)
+    , page_(std::move(page))
+    , token_(std::move(token))
+{
+}
+
+BridgeServer::~BridgeServer()
+{
+    if (listen_fd_ >= 0)
+        ::close(listen_fd_);
+}
+
+Result<std::uint16_t> BridgeServer::listen()
+{
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listen_fd_ < 0)
+        return fail("socket: " + std::generic_category().message(errno));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return fail("bind: " + std::generic_category().message(errno));
+    if (::listen(listen_fd_, 64) != 0)
+        return fail("listen: " + std::generic_category().message(errno));
+    socklen_t length = sizeof address;
+    if (::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return fail("getsockname: " + std::generic_category().message(errno));
+    return ntohs(address.sin_port);
+}
+
+bool BridgeServer::run(int stop_fd)
+{
+    while (true) {
+        std::array<pollfd, 2> waiting { { { listen_fd_, POLLIN, 0 }, { stop_fd, POLLIN, 0 } } };
+        if (::poll(waiting.data(), waiting.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (waiting[1].revents != 0)
+            break;
+        if ((waiting[0].revents & POLLIN) == 0)
+            continue;
+        int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (connections_.fetch_add(1) >= kMaxConnections) {
+            send_all(fd, format_response(text_response(503, "too many connections")));
+            ::close(fd);
+            connections_.fetch_sub(1);
+            continue;
+        }
+        std::thread([this, fd] {
+            serve_connection(fd);
+            finish_connection(fd);
+            ::close(fd);
+            connections_.fetch_sub(1);
+        }).detach();
+    }
+
+    stopping_ = true;
+    hub_.close_all();
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (connections_.load() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    return connections_.load() == 0;
+}
+
+void BridgeServer::serve_connection(int fd)
+{
+    std::string received;
+    std::optional<std::size_t> head_end;
+    while (!(head_end = find_head_end(received))) {
+        if (received.size() >= kMaxHeadBytes) {
+            send_all(fd, format_response(text_response(431, "request head too large")));
+            return;
+        }
+        if (!receive_some(fd, received, kMaxHeadBytes))
+            return;
+    }
+    auto head = parse_request_head(std::string_view(received).substr(0, *head_end));
+    if (!head) {
+        send_all(fd, format_response(text_response(head.error().status, head.error().reason)));
+        return;
+    }
+    std::string body = received.substr(*head_end);
+    if (body.size() > head->content_length) {
+        // Pipelined requests are not spoken here.
+        send_all(fd, format_response(text_response(400, "unexpected bytes after the body")));
+        return;
+    }
+    while (body.size() < head->content_length) {
+        if (!receive_some(fd, body, head->content_length)) {
+            send_all(fd, format_response(text_response(408, "body incomplete")));
+            return;
+        }
+    }
+
+    if (head->method == "GET" && head->path == "/events") {
+        stream_events(fd, *head);
+        return;
+    }
+    send_all(fd, format_response(handle(*head, body)));
+}
+
+bool BridgeServer::authorised(const RequestHead& head) const
+{
+    auto token = head.header("x-quill-token");
+    return token && same_token(*token, token_);
+}
+
+Response BridgeServer::handle(const RequestHead& head, const std::string& body)
+{
+    std::string_view path = head.path;
+    auto label = head.query_value("label").value_or("main");
+
+    if (head.method == "POST") {
+        if (!authorised(head))
+            return text_response(403, "missing or wrong token");
+        if (path.starts_with("/invoke/"))
+            return invoke(path.substr(8), body);
+        if (path.starts_with("/emit/")) {
+            auto name = path.substr(6);
+            auto payload = parse_body(body);
+            if (!is_plain_name(name) || !payload)
+                return text_response(400, "an event needs a plain name and a JSON payload");
+            hub_.send_to_all(Json { { "kind", "event" }, { "event", name }, { "payload", *payload } });
+            return json_response(nullptr);
+        }
+        if (path.starts_with("/window/"))
+            return window_operation(path.substr(8), label, body);
+        if (path == "/test/drag") {
+            auto notice = parse_body(body);
+            if (!notice || !notice->is_object() || !notice->contains("type"))
+                return text_response(400, "expected {\"type\": ..., \"paths\": [...]}");
+            Json message { { "kind", "drag" }, { "type", (*notice)["type"] },
+                { "paths", notice->value("paths", Json::array()) } };
+            if (!hub_.send_to_label(label, message))
+                return text_response(404, "no open page has that label");
+            return json_response(nullptr);
+        }
+        if (path == "/test/folder-answer") {
+            auto answer = parse_body(body);
+            if (!answer || !(answer->is_string() || answer->is_null()))
+                return text_response(400, "expected a path or null");
+            hub_.queue_folder_answer(*answer);
+            return json_response(nullptr);
+        }
+        return text_response(404, "not found");
+    }
+    if (head.method != "GET")
+        return text_response(405, "only GET and POST are served");
+
+    if (path.starts_with("/test/")) {
+        if (!authorised(head))
+            return text_response(403, "missing or wrong token");
+        if (path == "/test/calls")
+            return json_response(hub_.recorded());
+        if (path == "/test/windows")
+            return json_response(hub_.labels());
+        return text_response(404, "not found");
+    }
+    auto file = page_.find(path);
+    if (!file)
+        return text_response(404, "not found");
+    if (file->gzipped && !accepts_gzip(head))
+        return text_response(406, "the page is only kept compressed; send Accept-Encoding: gzip");
+    return Response { 200, file->content_type, std::move(file->bytes), file->gzipped };
+}
+
+Response BridgeServer::invoke(std::string_view command, const std::string& body)
+{
+    if (!is_plain_name(command))
+        return text_response(404, unknown_command_text(command));
+    std::promise<CommandReply> promise;
+    auto answered = promise.get_future();
+    table_.dispatch(runner_, context_, std::string(command), body.empty() ? "{}" : body,
+        [&promise](CommandReply reply) { promise.set_value(std::move(reply)); });
+    auto reply = answered.get();
+    if (!reply)
+        return text_response(table_.contains(command) ? 500 : 404, reply.error());
+    return Response { 200, "application/json", std::move(*reply), false };
+}
+
+Response BridgeServer::window_operation(std::string_view op, std::string_view label, const std::string& body)
+{
+    auto arguments = parse_body(body);
+    if (!arguments)
+        return text_response(400, "the arguments are not JSON");
+    Json call { { "op", op }, { "label", label } };
+    if (!arguments->is_null())
+        call["args"] = *arguments;
+
+    if (op == "hide" || op == "start-drag" || op == "create") {
+        hub_.record(std::move(call));
+        return json_response(nullptr);
+    }
+    if (op == "find" || op == "focus") {
+        if (!arguments->is_object() || !(*arguments)["label"].is_string())
+            return text_response(400, "expected {\"label\": ...}");
+        auto wanted = (*arguments)["label"].get<std::string>();
+        bool open = op == "find" ? hub_.has_label(wanted) : hub_.send_to_label(wanted, Json { { "kind", "focus" } });
+        if (op == "focus")
+            hub_.record(std::move(call));
+        return json_response(open);
+    }
+    if (op == "pick-folder") {
+        hub_.record(std::move(call));
+        return json_response(hub_.next_folder_answer());
+    }
+    return text_response(404, "no such window operation");
+}
+
+void BridgeServer::stream_events(int fd, const RequestHead& head)
+{
+    auto token = head.query_value("token");
+    if (!token || !same_token(*token, token_)) {
+        send_all(fd, format_response(text_response(403, "missing or wrong token")));
+        return;
+    }
+    auto label = std::string(head.query_value("label").value_or("main"));
+    if (!send_all(fd,
+            "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: no-store\r\n"
+            "X-Content-Type-Options: nosniff\r\nConnection: close\r\n\r\n: open\n\n"))
+        return;
+
+    auto stream = hub_.open(label);
+    while (!stopping_) {
+        auto message = stream->next(100ms);
+        if (stream->closed())
+            break;
+        if (message && !send_all(fd, "data: " + *message + "\n\n"))
+            break;
+        // The page going away shows up as the end of its (otherwise silent) request stream.
+        pollfd waiting { fd, POLLIN, 0 };
+        if (::poll(&waiting, 1, 0) > 0) {
+            char discard[512];
+            if (::recv(fd, discard, sizeof discard, 0) <= 0)
+                break;
+        }
+    }
+    hub_.drop(stream);
+}
+
+} // namespace quill::bridge

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "app/command_table.h"
+#include "core/result.h"
+#include "test_bridge/http_request.h"
+#include "test_bridge/page_hub.h"
+#include "test_bridge/page_source.h"
+
+namespace quill::bridge {
+
+inline constexpr std::string_view kContentPolicy
+    = "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'";
+
+// An HTTP response before it is written: always closes the connection afterwards.
+struct Response {
+    int status = 200;
+    std::string content_type = "application/json";
+    std::string body;
+    bool gzipped = false;
+};
+
+std::string format_response(const Response& response);
+
+// Serves the page, the command table and the window stand-ins to browsers on 127.0.0.1.
+//
+//   GET  /...                       the page's files (with the content policy)
+//   GET  /events?label=L&token=T    server-sent events for one page; the page is window L while open
+//   POST /invoke/<command>          body: the argument object; 200 + JSON result, else the error text
+//   POST /emit/<event>              body: the payload; relayed to every open page
+//   POST /window/<op>?label=L       hide, start-drag, find, focus, create, pick-folder
+//   GET  /test/calls                the window operations recorded so far
+//   GET  /test/windows              the labels of the open pages
+//   POST /test/drag?label=L         body {"type", "paths"}: a drag notification for that window
+//   POST /test/folder-answer        body: the path (or null) the next folder picker returns
+//
+// Everything but the page's files needs the run's token, in the X-Quill-Token header (EventSource
+// cannot send headers, so /events takes it from the query).
+class BridgeServer {
+public:
+    BridgeServer(
+        const CommandTable& table, AppContext& context, TaskRunner& runner, PageSource page, std::string token);
+    BridgeServer(const BridgeServer&) = delete;
+    BridgeServer& operator=(const BridgeServer&) = delete;
+    ~BridgeServer();
+
+    // Binds 127.0.0.1 on a port the system picks and answers it.
+    Result<std::uint16_t> listen();
+    // Accepts until `stop_fd` becomes readable, then closes every page stream and waits (bounded)
+    // for the connections to finish. False when some are still running: their threads still use
+    // this server, so the caller must not destroy it.
+    bool run(int stop_fd);
+
+    // Routes one parsed request; public for the tests.
+    Response handle(const RequestHead& head, const std::string& body);
+
+private:
+    void serve_connection(int fd);
+    void stream_events(int fd, const RequestHead& head);
+    [[nodiscard]] bool authorised(const RequestHead& head) const;
+    Response invoke(std::string_view command, const std::string& body);
+    Response window_operation(std::string_view op, std::string_view label, const std::string& body);
+
+    const CommandTable& table_;
+    AppContext& context_;
+    TaskRunner& runner_;
+    PageSource page_;
+    std::string token_;
+    PageHub hub_;
+    int listen_fd_ = -1;
+    std::atomic<int> connections_ { 0 };
+    std::atomic<bool> stopping_ { false };
+};
+
+} // namespace quill::bridge

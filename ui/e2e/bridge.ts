@@ -1,0 +1,159 @@
+// Starts the test bridge for one test against a fresh data folder, and opens pages on it as the
+// launcher window "main" or the settings window "settings".
+
+import { spawn, type ChildProcess } from "node:child_process";
+import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { createInterface } from "node:readline";
+import { fileURLToPath } from "node:url";
+
+import { test as base, expect, type Page } from "@playwright/test";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, "../..");
+
+export const BRIDGE =
+  process.env.QUILL_BRIDGE ?? path.join(repo, "build/ui/src/test_bridge/quillmere-test-bridge");
+export const SCREENSHOT_DIR = process.env.QUILL_SCREENSHOT_DIR ?? path.join(repo, "build/ui/screenshots");
+
+// Window sizes: the launcher's follows the grid rule for 9 columns, 2 pinned rows and three sections.
+export const LAUNCHER_SIZE = { width: 9 * 66 + 32, height: 4 * 70 + 3 * 24 + 108 };
+export const SETTINGS_SIZE = { width: 680, height: 460 };
+
+export interface WindowCall {
+  op: string;
+  label: string;
+  args?: Record<string, unknown> | null;
+}
+
+export class Bridge {
+  constructor(
+    readonly origin: string,
+    readonly token: string,
+    readonly root: string,
+    readonly dataDir: string,
+    private readonly process: ChildProcess,
+  ) {}
+
+  url(label: string): string {
+    return `${this.origin}/?label=${label}&token=${this.token}`;
+  }
+
+  private async post(route: string, body: unknown): Promise<Response> {
+    return fetch(`${this.origin}${route}`, {
+      method: "POST",
+      headers: { "X-Quill-Token": this.token, "Content-Type": "application/json" },
+      body: JSON.stringify(body),
+    });
+  }
+
+  // A command through the same table the page uses; throws the error text on failure.
+  async call<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+    const response = await this.post(`/invoke/${command}`, args);
+    const text = await response.text();
+    if (!response.ok) throw new Error(text);
+    return JSON.parse(text) as T;
+  }
+
+  async emit(event: string, payload: unknown = null): Promise<void> {
+    expect((await this.post(`/emit/${event}`, payload)).ok).toBe(true);
+  }
+
+  async drag(label: string, type: string, paths: string[] = []): Promise<void> {
+    expect((await this.post(`/test/drag?label=${label}`, { type, paths })).ok).toBe(true);
+  }
+
+  async answerFolderPicker(chosen: string | null): Promise<void> {
+    expect((await this.post("/test/folder-answer", chosen)).ok).toBe(true);
+  }
+
+  async calls(): Promise<WindowCall[]> {
+    const response = await fetch(`${this.origin}/test/calls`, { headers: { "X-Quill-Token": this.token } });
+    return (await response.json()) as WindowCall[];
+  }
+
+  async windows(): Promise<string[]> {
+    const response = await fetch(`${this.origin}/test/windows`, { headers: { "X-Quill-Token": this.token } });
+    return (await response.json()) as string[];
+  }
+
+  settingsFile(): Promise<string> {
+    return readFile(path.join(this.dataDir, "settings.json"), "utf8");
+  }
+
+  async stop(): Promise<void> {
+    if (this.process.exitCode !== null) return;
+    const exited = new Promise((resolve) => this.process.once("exit", resolve));
+    this.process.kill("SIGTERM");
+    await exited;
+  }
+}
+
+async function startBridge(root: string): Promise<Bridge> {
+  const dataDir = path.join(root, "data");
+  await mkdir(dataDir, { recursive: true });
+  const args = ["--data-dir", dataDir, "--stop-on-stdin-eof"];
+  if (process.env.QUILL_PAGE_DIR) args.push("--page-dir", process.env.QUILL_PAGE_DIR);
+  const child = spawn(BRIDGE, args, {
+    stdio: ["pipe", "pipe", "inherit"],
+    env: {
+      ...process.env,
+      HOME: path.join(root, "home"),
+      XDG_CONFIG_HOME: path.join(root, "config"),
+      XDG_DATA_HOME: path.join(root, "share"),
+    },
+  });
+  const firstLine = await new Promise<string>((resolve, reject) => {
+    child.once("error", reject);
+    child.once("exit", (code) => reject(new Error(`bridge exited with ${code}`)));
+    createInterface({ input: child.stdout! }).once("line", resolve);
+  });
+  const { port, token } = JSON.parse(firstLine) as { port: number; token: string };
+  return new Bridge(`http://127.0.0.1:${port}`, token, root, dataDir, child);
+}
+
+export const test = base.extend<{ bridge: Bridge }>({
+  bridge: async ({}, use) => {
+    const root = await mkdtemp(path.join(tmpdir(), "quill-e2e-"));
+    const bridge = await startBridge(root);
+    await use(bridge);
+    await bridge.stop();
+    await rm(root, { recursive: true, force: true });
+  },
+});
+
+export { expect };
+
+// Opens the page as a window and waits until it listens to events, so that none is missed.
+export async function openWindow(page: Page, bridge: Bridge, label: "main" | "settings"): Promise<Page> {
+  await page.setViewportSize(label === "main" ? LAUNCHER_SIZE : SETTINGS_SIZE);
+  await page.goto(bridge.url(label));
+  await expect.poll(() => bridge.windows()).toContain(label);
+  return page;
+}
+
+// How the scan names a program of the tool folder: a program whose directory has another name is
+// shown as "directory\\program".
+export const toolName = (name: string) => `tools\\${name}`;
+
+// A folder with a harmless program: a script that appends to a marker file when it runs.
+export async function makeToolFolder(
+  bridge: Bridge,
+  names: string[] = ["hello-tool"],
+): Promise<{ folder: string; marker: string }> {
+  const folder = path.join(bridge.root, "tools");
+  const marker = path.join(bridge.root, "launched.txt");
+  await mkdir(folder, { recursive: true });
+  for (const name of names) {
+    const script = path.join(folder, name);
+    await writeFile(script, `#!/bin/sh\necho ${name} >> '${marker}'\n`);
+    await chmod(script, 0o755);
+  }
+  return { folder, marker };
+}
+
+export async function screenshot(page: Page, name: string): Promise<void> {
+  await mkdir(SCREENSHOT_DIR, { recursive: true });
+  await page.screenshot({ path: path.join(SCREENSHOT_DIR, `${name}.png`) });
+}

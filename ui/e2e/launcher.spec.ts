@@ -1,0 +1,280 @@
+import { readFile } from "node:fs/promises";
+
+import type { Page } from "@playwright/test";
+
+import { expect, makeToolFolder, openWindow, test, toolName, type Bridge } from "./bridge";
+
+const searchField = (page: Page) => page.getByPlaceholder("アプリを検索...");
+const hides = async (bridge: Bridge) => (await bridge.calls()).filter((call) => call.op === "hide").length;
+
+test.describe("launcher keys and windows", () => {
+  test("history browsing and Escape's three steps", async ({ bridge, page }) => {
+    await page.addInitScript(() =>
+      localStorage.setItem("tarnwick-search-history", JSON.stringify(["newest", "older"])),
+    );
+    await openWindow(page, bridge, "main");
+    const field = searchField(page);
+    await expect(field).toBeFocused();
+    await field.fill("typed");
+
+    await field.press("Control+ArrowUp");
+    await expect(field).toHaveValue("newest");
+    await field.press("Control+ArrowUp");
+    await expect(field).toHaveValue("older");
+    await field.press("Control+ArrowUp");
+    await expect(field).toHaveValue("older");
+    await field.press("Control+ArrowDown");
+    await expect(field).toHaveValue("newest");
+
+    await field.press("Escape");
+    await expect(field).toHaveValue("typed");
+    await field.press("Escape");
+    await expect(field).toHaveValue("");
+    expect(await hides(bridge)).toBe(0);
+    await field.press("Escape");
+    await expect.poll(() => bridge.calls()).toContainEqual({ op: "hide", label: "main" });
+  });
+
+  test("keys the input method is composing with never act; its text still searches", async ({
+    bridge,
+    page,
+  }) => {
+    await openWindow(page, bridge, "main");
+    const field = searchField(page);
+    for (const init of [
+      { key: "Escape", isComposing: true },
+      { key: "Enter", isComposing: true },
+    ]) {
+      await field.dispatchEvent("keydown", init);
+    }
+    await field.evaluate((element) => {
+      const press = new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true });
+      Object.defineProperty(press, "keyCode", { value: 229 });
+      element.dispatchEvent(press);
+    });
+    await page.waitForTimeout(200);
+    expect(await hides(bridge)).toBe(0);
+
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send("Input.imeSetComposition", { text: "あぷり", selectionStart: 3, selectionEnd: 3 });
+    await expect(field).toHaveValue("あぷり");
+    // The composing text already counts as the query: the home grid gives way to the results.
+    await expect(page.getByText("フォルダを追加してアプリを登録してください")).toBeHidden();
+    await cdp.send("Input.insertText", { text: "アプリ" });
+    await expect(field).toHaveValue("アプリ");
+    await field.press("Escape");
+    await expect(field).toHaveValue("");
+    expect(await hides(bridge)).toBe(0);
+  });
+
+  test("the settings window opens once from the keys, the gear and the tray", async ({ bridge, page }) => {
+    await openWindow(page, bridge, "main");
+    await expect(page.getByText("フォルダを追加してアプリを登録してください")).toBeVisible();
+
+    const opened = page.waitForEvent("popup");
+    await searchField(page).press("Control+,");
+    const settings = await opened;
+    await expect(settings.getByRole("heading", { name: "一般設定" })).toBeVisible();
+    await expect.poll(() => bridge.windows()).toContain("settings");
+    const creates = (await bridge.calls()).filter((call) => call.op === "create");
+    expect(creates).toEqual([
+      {
+        op: "create",
+        label: "main",
+        args: {
+          label: "settings",
+          url: "/",
+          title: "設定 - tarnwick Launcher",
+          width: 680,
+          height: 460,
+          resizable: false,
+          center: true,
+          decorations: true,
+          alwaysOnTop: true,
+        },
+      },
+    ]);
+
+    // While it exists, it is only focused.
+    await page.getByTitle("設定 (Ctrl+,)").click();
+    await bridge.emit("navigate", "settings");
+    await expect
+      .poll(async () => (await bridge.calls()).filter((call) => call.op === "focus").length)
+      .toBe(2);
+    expect((await bridge.calls()).filter((call) => call.op === "create")).toHaveLength(1);
+
+    await settings.close();
+    await expect.poll(() => bridge.windows()).toEqual(["main"]);
+    const reopened = page.waitForEvent("popup");
+    await bridge.emit("navigate", "settings");
+    await expect((await reopened).getByRole("heading", { name: "一般設定" })).toBeVisible();
+  });
+});
+
+test.describe("launching and the home grid", () => {
+  test("a typed query lists the matching items; the pointer and the arrows select", async ({
+    bridge,
+    page,
+  }) => {
+    const { folder } = await makeToolFolder(bridge, ["hello-tool", "hello-other", "world-tool"]);
+    await bridge.call("add_folder", { path: folder });
+    await openWindow(page, bridge, "main");
+    const field = searchField(page);
+    await field.fill("hello");
+    const rows = page.getByTestId("result-row");
+    await expect(rows).toHaveCount(2);
+    await expect(rows.first()).toHaveAttribute("aria-selected", "true");
+    await expect(rows.first()).toContainText(folder);
+    await field.press("ArrowDown");
+    await field.press("ArrowDown");
+    await expect(rows.nth(1)).toHaveAttribute("aria-selected", "true");
+    await field.press("ArrowUp");
+    await expect(rows.first()).toHaveAttribute("aria-selected", "true");
+    await rows.nth(1).hover();
+    await expect(rows.nth(1)).toHaveAttribute("aria-selected", "true");
+
+    await field.fill("no such thing");
+    await expect(page.getByText("見つかりません")).toBeVisible();
+    await page.getByRole("button", { name: "クリア" }).click();
+    await expect(field).toHaveValue("");
+    // Nothing launched or pinned yet: the home grid's empty state.
+    await expect(page.getByText("フォルダを追加してアプリを登録してください")).toBeVisible();
+  });
+
+  test("each showing re-reads the settings, normalises the pinned list and selects the query", async ({
+    bridge,
+    page,
+  }) => {
+    const { folder } = await makeToolFolder(bridge, ["hello-tool"]);
+    await bridge.call("add_folder", { path: folder });
+    const [tool] = await bridge.call<{ id: string }[]>("get_apps", { query: null, limit: 100 });
+    const settings = await bridge.call<Record<string, unknown>>("get_settings");
+    await bridge.call("update_settings", { settings: { ...settings, pinned_items: ["gone", tool.id] } });
+
+    await openWindow(page, bridge, "main");
+    const slots = page.getByTestId("pinned-slot");
+    await expect(slots).toHaveCount(18);
+    await expect(slots.nth(1).getByTestId("grid-tile")).toHaveAttribute("title", toolName("hello-tool"));
+    // An id that no longer names a listed item leaves an empty slot, and the file is rewritten.
+    const expected = Array.from({ length: 18 }, (_, i) => (i === 1 ? tool.id : ""));
+    await expect.poll(async () => JSON.parse(await bridge.settingsFile()).pinned_items).toEqual(expected);
+
+    const field = searchField(page);
+    await field.fill("hel");
+    await field.blur();
+    await bridge.call("update_settings", {
+      settings: { ...settings, pinned_items: expected, pinned_columns: 5, pinned_rows: 1 },
+    });
+    await bridge.emit("launcher-show");
+    await expect(field).toBeFocused();
+    expect(
+      await field.evaluate((input: HTMLInputElement) => [input.selectionStart, input.selectionEnd]),
+    ).toEqual([0, 3]);
+    await field.fill("");
+    await expect(slots).toHaveCount(5);
+    await expect
+      .poll(async () => JSON.parse(await bridge.settingsFile()).pinned_items)
+      .toEqual(["", tool.id, "", "", ""]);
+  });
+
+  // Needs launch_app in the command table.
+  test.fixme("type a query and launch with Enter; the home grid follows", async ({ bridge, page }) => {
+    const { folder, marker } = await makeToolFolder(bridge, ["hello-tool", "world-tool"]);
+    await bridge.call("add_folder", { path: folder });
+    await openWindow(page, bridge, "main");
+    const field = searchField(page);
+
+    await field.fill("hello");
+    const rows = page.getByTestId("result-row");
+    await expect(rows.first()).toContainText("hello-tool");
+    await field.press("Enter");
+    await expect.poll(() => readFile(marker, "utf8").catch(() => "")).toContain("hello-tool");
+    await expect.poll(() => bridge.calls()).toContainEqual({ op: "hide", label: "main" });
+    await expect(field).toHaveValue("");
+    await expect(page.getByText("最近使った")).toBeVisible();
+    await expect(page.getByText("よく使う")).toBeVisible();
+
+    await field.fill("world");
+    await expect(rows.first()).toContainText("world-tool");
+    await rows.first().click();
+    await expect.poll(() => readFile(marker, "utf8").catch(() => "")).toContain("world-tool");
+    const recent = page.locator("section", { hasText: "最近使った" }).getByTestId("grid-tile");
+    await expect(recent.first()).toHaveAttribute("title", toolName("world-tool"));
+    await expect(recent.nth(1)).toHaveAttribute("title", toolName("hello-tool"));
+
+    // History: the launched queries, newest first.
+    await field.press("Control+ArrowUp");
+    await expect(field).toHaveValue("world");
+
+    // A new showing reloads the home data from the catalogue.
+    await page.reload();
+    await bridge.emit("launcher-show");
+    await expect(page.locator("section", { hasText: "よく使う" }).getByTestId("grid-tile")).toHaveCount(2);
+  });
+
+  test("pin, drag-reorder and unpin pinned tiles", async ({ bridge, page }) => {
+    const { folder } = await makeToolFolder(bridge, ["hello-tool"]);
+    await bridge.call("add_folder", { path: folder });
+    await openWindow(page, bridge, "main");
+    const field = searchField(page);
+
+    await field.fill("hello");
+    await page.getByTestId("result-row").first().click({ button: "right" });
+    await page.getByRole("menuitem", { name: "固定エリアに追加" }).click();
+    await page.getByTestId("result-row").first().click({ button: "right" });
+    await expect(page.getByRole("menuitem", { name: "固定済み" })).toBeDisabled();
+    await page.keyboard.press("Escape");
+    await field.fill("");
+
+    const slots = page.getByTestId("pinned-slot");
+    await expect(slots.nth(0).getByTestId("grid-tile")).toHaveAttribute("title", toolName("hello-tool"));
+    const pinned = async () => JSON.parse(await bridge.settingsFile()).pinned_items as string[];
+    await expect.poll(async () => (await pinned())[0]).not.toBe("");
+    const id = (await pinned())[0];
+
+    const from = (await slots.nth(0).boundingBox())!;
+    const to = (await slots.nth(5).boundingBox())!;
+    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(from.x + from.width / 2 + 10, from.y + from.height / 2, { steps: 2 });
+    await expect(page.getByTestId("drag-ghost")).toBeVisible();
+    await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 5 });
+    await page.mouse.up();
+    await expect(slots.nth(5).getByTestId("grid-tile")).toHaveAttribute("title", toolName("hello-tool"));
+    await expect(slots.nth(0).getByTestId("grid-tile")).toHaveCount(0);
+    await expect.poll(pinned).toEqual(Array.from({ length: 18 }, (_, i) => (i === 5 ? id : "")));
+    expect((await bridge.calls()).filter((call) => call.op === "hide")).toHaveLength(0);
+
+    await slots.nth(5).getByTestId("grid-tile").click({ button: "right" });
+    await page.getByRole("menuitem", { name: "固定を解除" }).click();
+    await expect.poll(pinned).toEqual(Array.from({ length: 18 }, () => ""));
+  });
+
+  // Needs exclude_app in the command table.
+  test.fixme("exclude from the result menu", async ({ bridge, page }) => {
+    const { folder } = await makeToolFolder(bridge, ["hello-tool", "hello-other"]);
+    await bridge.call("add_folder", { path: folder });
+    await openWindow(page, bridge, "main");
+    await searchField(page).fill("hello");
+    const rows = page.getByTestId("result-row");
+    await expect(rows).toHaveCount(2);
+    await rows.filter({ hasText: "hello-other" }).click({ button: "right" });
+    await page.getByRole("menuitem", { name: "除外" }).click();
+    await expect(rows).toHaveCount(1);
+    const excluded = await bridge.call<{ name: string }[]>("get_excluded_apps");
+    expect(excluded.map((app) => app.name)).toEqual([toolName("hello-other")]);
+  });
+
+  // Needs register_files and register_items in the command table.
+  test.fixme("files dropped on the launcher are registered", async ({ bridge, page }) => {
+    const { folder } = await makeToolFolder(bridge, ["hello-tool"]);
+    await openWindow(page, bridge, "main");
+    await bridge.drag("main", "enter", []);
+    await expect(page.getByText("ドロップして登録")).toBeVisible();
+    await bridge.drag("main", "drop", [folder]);
+    await expect(page.getByText("ドロップして登録")).toBeHidden();
+    await expect(page.getByRole("status")).toHaveText("フォルダ 1件 を登録しました");
+    await bridge.drag("main", "drop", [folder]);
+    await expect(page.getByRole("status")).toHaveText("新規の登録対象はありませんでした");
+  });
+});

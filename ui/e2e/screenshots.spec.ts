@@ -1,0 +1,68 @@
+import { expect, makeToolFolder, openWindow, screenshot, test } from "./bridge";
+
+const TABS = [
+  ["general", "一般"],
+  ["folders", "スキャンフォルダ"],
+  ["apps", "アプリ"],
+  ["files", "ファイル"],
+  ["registered-folders", "フォルダ"],
+  ["commands", "コマンド"],
+] as const;
+
+for (const theme of ["light", "dark"] as const) {
+  test(`screenshots in the ${theme} theme`, async ({ bridge, page, context }) => {
+    const settings = await bridge.call<Record<string, unknown>>("get_settings");
+    await bridge.call("update_settings", { settings: { ...settings, theme } });
+    const policyErrors: string[] = [];
+    const watch = (message: { text(): string }) => {
+      if (message.text().includes("Content Security Policy")) policyErrors.push(message.text());
+    };
+    page.on("console", watch);
+
+    await openWindow(page, bridge, "main");
+    await expect(page.locator("html")).toHaveClass(theme === "dark" ? /dark/ : /^(?!.*dark)/);
+    await expect(page.getByText("フォルダを追加してアプリを登録してください")).toBeVisible();
+    await screenshot(page, `launcher-empty-${theme}`);
+
+    // A catalogue with a few pinned items, shown again as the trigger would.
+    const { folder } = await makeToolFolder(bridge, [
+      "editor",
+      "terminal",
+      "mail-client",
+      "browser",
+      "notes",
+    ]);
+    await bridge.call("add_folder", { path: folder });
+    const apps = await bridge.call<{ id: string }[]>("get_apps", { query: null, limit: 100 });
+    const pinned = Array.from({ length: 18 }, () => "");
+    [0, 1, 2, 9, 13].forEach((slot, i) => (pinned[slot] = apps[i].id));
+    await bridge.call("update_settings", { settings: { ...settings, theme, pinned_items: pinned } });
+    await bridge.emit("launcher-show");
+    await expect(page.getByTestId("pinned-area").getByTestId("grid-tile")).toHaveCount(5);
+    await screenshot(page, `launcher-home-${theme}`);
+
+    await page.getByPlaceholder("アプリを検索...").fill("t");
+    await expect(page.getByTestId("result-row").first()).toBeVisible();
+    await screenshot(page, `launcher-results-${theme}`);
+    await page
+      .getByTestId("result-row")
+      .first()
+      .click({ button: "right", position: { x: 300, y: 20 } });
+    await expect(page.getByRole("menu")).toBeVisible();
+    await screenshot(page, `launcher-menu-${theme}`);
+    await page.getByPlaceholder("アプリを検索...").fill("メモ");
+    await expect(page.getByText("見つかりません")).toBeVisible();
+
+    const settingsPage = await context.newPage();
+    settingsPage.on("console", watch);
+    await openWindow(settingsPage, bridge, "settings");
+    for (const [name, label] of TABS) {
+      const tab = settingsPage.getByRole("tab", { name: label, exact: true });
+      await tab.click();
+      await expect(tab).toHaveAttribute("aria-selected", "true");
+      await settingsPage.waitForLoadState("networkidle");
+      await screenshot(settingsPage, `settings-${name}-${theme}`);
+    }
+    expect(policyErrors).toEqual([]);
+  });
+}

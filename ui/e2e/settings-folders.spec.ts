@@ -1,0 +1,72 @@
+import { mkdir, writeFile, chmod } from "node:fs/promises";
+import path from "node:path";
+
+import { expect, makeToolFolder, openWindow, test } from "./bridge";
+
+test.describe("scan folders", () => {
+  test("a picked folder is scanned, rescanned and removed", async ({ bridge, page }) => {
+    const { folder } = await makeToolFolder(bridge, ["hello-tool", "world-tool"]);
+    await openWindow(page, bridge, "settings");
+    await page.getByRole("tab", { name: "スキャンフォルダ" }).click();
+    await expect(page.getByText("フォルダが登録されていません")).toBeVisible();
+
+    // Cancelling the picker changes nothing and says nothing.
+    await page.getByRole("button", { name: "+ フォルダ追加" }).click();
+    await expect
+      .poll(async () => (await bridge.calls()).filter((call) => call.op === "pick-folder").length)
+      .toBe(1);
+    await expect(page.getByRole("status")).toBeHidden();
+    await expect(page.getByText("フォルダが登録されていません")).toBeVisible();
+
+    await bridge.answerFolderPicker(folder);
+    await page.getByRole("button", { name: "+ フォルダ追加" }).click();
+    await expect(page.getByRole("status")).toHaveText("2 件のアプリを登録しました");
+    const card = page.getByTestId("folder-card");
+    await expect(card).toHaveCount(1);
+    await expect(card).toContainText(folder);
+    await expect(card).toContainText(/最終スキャン: \d{4}\/\d{1,2}\/\d{1,2} \d{1,2}:\d{2}:\d{2}/);
+    const picks = (await bridge.calls()).filter((call) => call.op === "pick-folder");
+    expect(picks.at(-1)?.args).toMatchObject({
+      title: "スキャンするフォルダを選択",
+      directory: true,
+      multiple: false,
+    });
+
+    const extra = path.join(folder, "third-tool");
+    await writeFile(extra, "#!/bin/sh\nexit 0\n");
+    await chmod(extra, 0o755);
+    await card.getByRole("button", { name: "未登録のみ追加" }).click();
+    await expect(page.getByRole("status")).toHaveText("1 件のアプリが見つかりました");
+
+    page.once("dialog", (dialog) => {
+      expect(dialog.message()).toBe("このフォルダと登録されたアプリを削除しますか？");
+      void dialog.accept();
+    });
+    await card.getByTitle("削除").click();
+    await expect(page.getByRole("status")).toHaveText("フォルダを削除しました");
+    await expect(page.getByText("フォルダが登録されていません")).toBeVisible();
+    expect(await bridge.call("get_folders")).toEqual([]);
+  });
+
+  test("the personal start menu is imported once", async ({ bridge, page }) => {
+    const { folder } = await makeToolFolder(bridge);
+    const applications = path.join(bridge.root, "share", "applications");
+    await mkdir(applications, { recursive: true });
+    await writeFile(
+      path.join(applications, "hello.desktop"),
+      `[Desktop Entry]\nType=Application\nName=Hello Tool\nExec=${path.join(folder, "hello-tool")}\n`,
+    );
+    await openWindow(page, bridge, "settings");
+    await page.getByRole("tab", { name: "スキャンフォルダ" }).click();
+
+    const personal = page.getByRole("button", { name: /スタートメニュー（個人）のアプリを一括登録/ });
+    await expect(personal).toContainText(applications);
+    await personal.click();
+    await expect(page.getByRole("status")).toHaveText(
+      "「スタートメニュー（個人）」から 1 件のアプリを登録しました",
+    );
+    const registered = page.getByRole("button", { name: new RegExp(`登録済み.*${applications}`) });
+    await expect(registered).toBeDisabled();
+    await expect(page.getByTestId("folder-card")).toContainText(applications);
+  });
+});

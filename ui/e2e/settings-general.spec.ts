@@ -1,0 +1,160 @@
+import { expect, openWindow, test } from "./bridge";
+
+async function fileSettings(bridge: { settingsFile(): Promise<string> }) {
+  return JSON.parse(await bridge.settingsFile()) as Record<string, unknown>;
+}
+
+test.describe("general settings", () => {
+  test("edits reach the other pages at once and settings.json after the pause", async ({
+    bridge,
+    page,
+    context,
+  }) => {
+    const launcher = await openWindow(await context.newPage(), bridge, "main");
+    await openWindow(page, bridge, "settings");
+    await expect(page.getByRole("heading", { name: "一般設定" })).toBeVisible();
+
+    await page.getByRole("button", { name: "ダーク" }).click();
+    await expect(page.locator("html")).toHaveClass(/dark/);
+    // Relayed through "settings-changed" before any save.
+    await expect(launcher.locator("html")).toHaveClass(/dark/);
+
+    await page.getByRole("switch", { name: "起動時に自動実行" }).click();
+    await page.getByRole("slider", { name: "検索結果の最大表示件数" }).fill("12");
+    await expect(page.getByText("検索結果の最大表示件数: 12")).toBeVisible();
+    const extensions = page.getByRole("textbox", { name: "登録可能なファイル拡張子" });
+    await extensions.fill("txt,md");
+
+    await expect
+      .poll(() => fileSettings(bridge))
+      .toMatchObject({
+        theme: "dark",
+        autostart: true,
+        max_results: 12,
+        file_extensions: "txt,md",
+      });
+    // The file keeps every member, including those this tab has no control for.
+    expect(Object.keys(await fileSettings(bridge))).toEqual([
+      "hotkey",
+      "autostart",
+      "theme",
+      "max_results",
+      "file_extensions",
+      "registered_items",
+      "pinned_items",
+      "sections",
+      "pinned_columns",
+      "pinned_rows",
+      "excluded_patterns",
+      "debug_log",
+    ]);
+  });
+
+  test("a slider dragged across values emits each value but saves once", async ({ bridge, page }) => {
+    await openWindow(page, bridge, "settings");
+    const requests: string[] = [];
+    page.on("request", (request) => requests.push(new URL(request.url()).pathname));
+    const slider = page.getByRole("slider", { name: "検索結果の最大表示件数" });
+    await slider.evaluate((input: HTMLInputElement) => {
+      const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
+      for (const value of ["9", "10", "11"]) {
+        setValue.call(input, value);
+        input.dispatchEvent(new Event("input", { bubbles: true }));
+      }
+    });
+    await expect.poll(async () => (await fileSettings(bridge)).max_results).toBe(11);
+    await page.waitForTimeout(500);
+    expect(requests.filter((path) => path === "/emit/settings-changed")).toHaveLength(3);
+    expect(requests.filter((path) => path === "/invoke/update_settings")).toHaveLength(1);
+  });
+
+  test("a save keeps the pinned items the launcher changed meanwhile", async ({ bridge, page }) => {
+    await openWindow(page, bridge, "settings");
+    await expect(page.getByRole("heading", { name: "一般設定" })).toBeVisible();
+    const settings = await bridge.call<Record<string, unknown>>("get_settings");
+    await bridge.call("update_settings", { settings: { ...settings, pinned_items: ["pinned-by-launcher"] } });
+    await page.getByRole("button", { name: "ライト" }).click();
+    await expect.poll(async () => (await fileSettings(bridge)).theme).toBe("light");
+    expect((await fileSettings(bridge)).pinned_items).toEqual(["pinned-by-launcher"]);
+  });
+
+  test("a save still pending when the tab is left is written", async ({ bridge, page }) => {
+    await openWindow(page, bridge, "settings");
+    await page.getByRole("slider", { name: "検索結果の最大表示件数" }).fill("15");
+    await page.getByRole("tab", { name: "コマンド" }).click();
+    await expect.poll(async () => (await fileSettings(bridge)).max_results).toBe(15);
+  });
+
+  test("the grid sliders re-lay the pinned items out and keep each item's row and column", async ({
+    bridge,
+    page,
+  }) => {
+    const ids = Array.from({ length: 18 }, (_, i) => `id-${i}`);
+    const settings = await bridge.call<Record<string, unknown>>("get_settings");
+    await bridge.call("update_settings", { settings: { ...settings, pinned_items: ids } });
+    await openWindow(page, bridge, "settings");
+
+    await page.getByRole("slider", { name: "固定エリア 列数" }).fill("5");
+    await expect
+      .poll(async () => (await fileSettings(bridge)).pinned_items)
+      .toEqual([
+        ...["id-0", "id-1", "id-2", "id-3", "id-4"],
+        ...["id-9", "id-10", "id-11", "id-12", "id-13"],
+      ]);
+    await page.getByRole("slider", { name: "固定エリア 行数" }).fill("3");
+    await expect
+      .poll(async () => fileSettings(bridge))
+      .toMatchObject({
+        pinned_columns: 5,
+        pinned_rows: 3,
+        pinned_items: [
+          ...["id-0", "id-1", "id-2", "id-3", "id-4"],
+          ...["id-9", "id-10", "id-11", "id-12", "id-13"],
+          ...["", "", "", "", ""],
+        ],
+      });
+  });
+
+  test("sections are reordered and hidden", async ({ bridge, page }) => {
+    await openWindow(page, bridge, "settings");
+    const rows = page.getByTestId("section-row");
+    await rows.nth(2).getByRole("button", { name: "上へ" }).click();
+    await expect(rows.nth(1)).toContainText("固定");
+    await expect(rows.nth(0).getByRole("button", { name: "上へ" })).toBeDisabled();
+    await rows.nth(2).getByRole("switch").click();
+    await expect
+      .poll(async () => (await fileSettings(bridge)).sections)
+      .toEqual([
+        { id: "recent", visible: true },
+        { id: "pinned", visible: true },
+        { id: "frequent", visible: false },
+      ]);
+  });
+
+  test("the hotkey recorder records combinations and double taps are chosen by key", async ({
+    bridge,
+    page,
+  }) => {
+    await openWindow(page, bridge, "settings");
+    await page.getByRole("button", { name: "Alt × 2" }).click();
+    await expect.poll(async () => (await fileSettings(bridge)).hotkey).toBe("Alt");
+
+    await page.getByRole("button", { name: "キー組み合わせ" }).click();
+    const waiting = page.getByText("キーを押してください... (Escでキャンセル)");
+    await expect(waiting).toBeVisible();
+    await page.keyboard.press("Escape");
+    await expect(waiting).toBeHidden();
+    await expect(page.getByRole("button", { name: "ダブルタップ" })).toHaveAttribute("aria-pressed", "true");
+
+    await page.getByRole("button", { name: "キー組み合わせ" }).click();
+    await page.keyboard.press("Shift");
+    await page.keyboard.press("a");
+    await expect(waiting).toBeVisible();
+    await page.keyboard.press("Control+Enter");
+    await expect(page.getByTestId("hotkey-combination")).toHaveText("Ctrl+Enter");
+
+    await page.getByRole("button", { name: "ダブルタップ" }).click();
+    await expect(page.getByRole("button", { name: "Ctrl × 2" })).toHaveAttribute("aria-pressed", "true");
+    await expect.poll(async () => (await fileSettings(bridge)).hotkey).toBe("Control");
+  });
+});

@@ -1,0 +1,156 @@
+import { readFile, writeFile } from "node:fs/promises";
+import path from "node:path";
+
+import { expect, makeToolFolder, openWindow, test, toolName } from "./bridge";
+
+test.describe("item management tabs", () => {
+  test("apps: both lists load; the filter and the selection follow the typed text", async ({
+    bridge,
+    page,
+  }) => {
+    const { folder } = await makeToolFolder(bridge, ["alpha-tool", "beta-tool", "gamma-app"]);
+    await bridge.call("add_folder", { path: folder });
+    await openWindow(page, bridge, "settings");
+    await page.getByRole("tab", { name: "アプリ" }).click();
+    await expect(page.getByRole("button", { name: /アプリ一覧/ })).toContainText("(3)");
+    await expect(page.getByRole("button", { name: /除外アプリ/ })).toContainText("(0)");
+    const rows = page.getByTestId("item-row");
+    await expect(rows).toHaveCount(3);
+
+    const filter = page.getByPlaceholder("アプリを検索...");
+    await filter.fill("-TOOL");
+    await expect(rows).toHaveCount(2);
+    await page.getByText("すべて選択 (2件)").click();
+    await expect(page.getByRole("button", { name: "2件を除外" })).toBeVisible();
+    await filter.fill("beta");
+    await expect(page.getByLabel("すべて選択 (1件)")).not.toBeChecked();
+    await page.getByText("すべて選択 (1件)").click();
+    await expect(page.getByRole("button", { name: "1件を除外" })).toBeVisible();
+    await filter.fill("nothing at all");
+    await expect(page.getByText("該当するアプリが見つかりません")).toBeVisible();
+
+    await page.getByRole("button", { name: /除外アプリ/ }).click();
+    await filter.fill("");
+    await expect(page.getByText("除外されたアプリはありません")).toBeVisible();
+  });
+
+  // Needs get_apps, get_excluded_apps, exclude_app, include_app, rename_app, set_tags and
+  // bulk_exclude_apps in the command table.
+  test.fixme("apps: exclude, restore, rename, tag and bulk exclude", async ({ bridge, page }) => {
+    const { folder } = await makeToolFolder(bridge, ["alpha-tool", "beta-tool", "gamma-tool"]);
+    await bridge.call("add_folder", { path: folder });
+    await openWindow(page, bridge, "settings");
+    await page.getByRole("tab", { name: "アプリ" }).click();
+
+    const active = page.getByRole("button", { name: /アプリ一覧/ });
+    const excluded = page.getByRole("button", { name: /除外アプリ/ });
+    await expect(active).toContainText("(3)");
+    const rows = page.getByTestId("item-row");
+
+    await rows.filter({ hasText: "gamma-tool" }).getByTitle("除外").click();
+    await expect(active).toContainText("(2)");
+    await expect(excluded).toContainText("(1)");
+    await excluded.click();
+    await rows.filter({ hasText: "gamma-tool" }).getByTitle("復旧").click();
+    await expect(excluded).toContainText("(0)");
+    await expect(page.getByText("除外されたアプリはありません")).toBeVisible();
+    await active.click();
+
+    const alpha = rows.filter({ hasText: "alpha-tool" });
+    await alpha.getByTitle("クリックで名前を変更").click();
+    await page.getByRole("textbox", { name: "名前" }).fill("Alpha ");
+    await page.getByRole("textbox", { name: "名前" }).press("Enter");
+    await expect(rows.filter({ hasText: "Alpha" })).toHaveCount(1);
+    const renamed = rows.filter({ hasText: "Alpha" });
+    await renamed.getByTitle("タグ編集").click();
+    await page.getByPlaceholder("タグをカンマ区切りで入力").fill(" dev , , build ");
+    await page.getByRole("button", { name: "保存" }).click();
+    await expect(renamed).toContainText("dev");
+    await expect(renamed).toContainText("build");
+
+    await page.getByPlaceholder("アプリを検索...").fill("DEV");
+    await expect(rows).toHaveCount(1);
+    await page.getByPlaceholder("アプリを検索...").fill("  ");
+    await page.getByText(/すべて選択 \(3件\)/).click();
+    await page.getByRole("button", { name: "3件を除外" }).click();
+    await expect(page.getByRole("status")).toHaveText("3 件のアプリを除外しました");
+    await expect(excluded).toContainText("(3)");
+    const listed = await bridge.call<{ name: string }[]>("get_excluded_apps");
+    expect(listed.map((app) => app.name).sort()).toEqual([
+      "Alpha",
+      toolName("beta-tool"),
+      toolName("gamma-tool"),
+    ]);
+  });
+
+  // Needs register_items, get_items_by_type, delete_app and open_item in the command table.
+  for (const { tab, itemType, label } of [
+    { tab: "ファイル", itemType: "file", label: "ファイル" },
+    { tab: "フォルダ", itemType: "folder", label: "フォルダ" },
+  ]) {
+    test.fixme(`${tab}: dropped paths are registered, listed and deleted`, async ({ bridge, page }) => {
+      const note = path.join(bridge.root, "note.txt");
+      await writeFile(note, "a note\n");
+      const dropped = itemType === "file" ? note : bridge.root;
+      await openWindow(page, bridge, "settings");
+      await page.getByRole("tab", { name: tab, exact: true }).click();
+      await expect(page.getByText(`${label}をドロップして登録`)).toBeVisible();
+
+      await bridge.drag("settings", "over", []);
+      await bridge.drag("settings", "drop", [dropped]);
+      await expect(page.getByRole("status")).toHaveText(`1 件の${label}を登録しました`);
+      const rows = page.getByTestId("item-row");
+      await expect(rows).toHaveCount(1);
+      await expect(rows).toContainText(dropped);
+      const stored = await bridge.call<{ id: string }[]>("get_items_by_type", { itemType });
+      expect(stored).toHaveLength(1);
+
+      await rows.getByTitle("削除").click();
+      await expect(rows).toHaveCount(0);
+      expect(await bridge.call("get_items_by_type", { itemType })).toEqual([]);
+    });
+  }
+
+  // Needs register_command, get_items_by_type, get_command_data, update_command, rename_app,
+  // launch_command and delete_app in the command table.
+  test.fixme("commands: add, run, edit and delete through the editor", async ({ bridge, page }) => {
+    const marker = path.join(bridge.root, "ran.txt");
+    await openWindow(page, bridge, "settings");
+    await page.getByRole("tab", { name: "コマンド" }).click();
+    await expect(page.getByText("「+ 追加」ボタンからコマンドを登録")).toBeVisible();
+
+    await page.getByRole("button", { name: "+ 追加" }).click();
+    const dialog = page.getByRole("dialog");
+    await expect(dialog.getByRole("heading", { name: "コマンドを追加" })).toBeVisible();
+    await dialog.getByPlaceholder("例: プロジェクトをビルド").fill("Mark");
+    await dialog.locator("textarea").fill("  \n \n");
+    await dialog.getByRole("button", { name: "保存" }).click();
+    await expect(page.getByRole("status")).toHaveText("名前とコマンドを入力してください");
+    await dialog.locator("textarea").fill(`echo ran >> '${marker}'`);
+    await dialog.getByLabel("実行後もウィンドウを閉じない").uncheck();
+    await dialog.getByRole("button", { name: "保存" }).click();
+    await expect(page.getByRole("status")).toHaveText("コマンドを登録しました");
+    const row = page.getByTestId("command-row");
+    await expect(row).toContainText("Mark");
+    await expect(row).toContainText("未実行");
+
+    await row.hover();
+    await row.getByRole("button", { name: "編集" }).click();
+    await expect(dialog.getByRole("heading", { name: "コマンドを編集" })).toBeVisible();
+    await expect(dialog.locator("textarea")).toHaveValue(`echo ran >> '${marker}'`);
+    await dialog.getByPlaceholder("例: プロジェクトをビルド").fill("Mark twice");
+    await dialog.getByRole("button", { name: "保存" }).click();
+    await expect(page.getByRole("status")).toHaveText("コマンドを更新しました");
+    await expect(row).toContainText("Mark twice");
+
+    await row.hover();
+    await row.getByRole("button", { name: "実行" }).click();
+    await expect.poll(() => readFile(marker, "utf8").catch(() => "")).toContain("ran");
+
+    page.once("dialog", (confirm) => void confirm.accept());
+    await row.hover();
+    await row.getByRole("button", { name: "削除" }).click();
+    await expect(page.getByRole("status")).toHaveText("削除しました");
+    await expect(row).toHaveCount(0);
+  });
+});

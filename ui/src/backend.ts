@@ -1,0 +1,240 @@
+// The only module that talks to the host. Everything else calls these functions and never learns
+// which host serves the page.
+//
+// Two transports, chosen once at start:
+// - native: the desktop program's web view. Calls go through the script-message handler
+//   `window.webkit.messageHandlers.quill`, whose promise resolves with the reply's JSON text or
+//   rejects with the error text. The program pushes messages by calling `window.__quillHost.dispatch`.
+// - bridge: the test bridge over loopback HTTP (same origin as the page). The window label and the
+//   run's token come from the page address (`?label=main&token=...`); pushed messages arrive as
+//   server-sent events.
+//
+// Pushed messages are the same for both:
+//   {kind: "event", event, payload}        an event, to every page
+//   {kind: "drag", type, paths}             a file drag over this page's window
+//   {kind: "window-destroyed", label}       a window went away
+//   {kind: "focus"}                         this page's window was asked to take the focus
+
+export type Unlisten = () => void;
+
+export type DragType = "enter" | "over" | "drop" | "leave";
+export interface DragNotice {
+  type: DragType;
+  paths: string[];
+}
+
+export interface WindowOptions {
+  label: string;
+  url: string;
+  title: string;
+  width: number;
+  height: number;
+  resizable: boolean;
+  center: boolean;
+  decorations: boolean;
+  alwaysOnTop: boolean;
+}
+
+export interface FolderPickerOptions {
+  title: string;
+  defaultPath?: string;
+}
+
+type HostMessage =
+  | { kind: "event"; event: string; payload: unknown }
+  | { kind: "drag"; type: DragType; paths: string[] }
+  | { kind: "window-destroyed"; label: string }
+  | { kind: "focus" };
+
+type WindowOp = "label" | "hide" | "start-drag" | "find" | "focus" | "create" | "pick-folder";
+
+interface Transport {
+  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+  emit(event: string, payload: unknown): Promise<void>;
+  window(op: WindowOp, args?: unknown): Promise<unknown>;
+  openPage?(options: WindowOptions): void;
+}
+
+interface NativeHandler {
+  postMessage(message: unknown): Promise<unknown>;
+}
+
+declare global {
+  interface Window {
+    webkit?: { messageHandlers?: { quill?: NativeHandler } };
+    __quillHost?: { dispatch(message: HostMessage): void };
+  }
+}
+
+// Rejections carry the back end's error text as a plain string, whatever the transport wrapped it in.
+function errorText(error: unknown): string {
+  if (typeof error === "string") return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+function parseReply(text: unknown): unknown {
+  return typeof text === "string" ? JSON.parse(text) : text;
+}
+
+function nativeTransport(handler: NativeHandler): Transport {
+  const post = async (message: Record<string, unknown>) => {
+    try {
+      return parseReply(await handler.postMessage(message));
+    } catch (error) {
+      throw errorText(error);
+    }
+  };
+  return {
+    invoke: (command, args) => post({ kind: "invoke", command, args: JSON.stringify(args) }),
+    emit: async (event, payload) => {
+      await post({ kind: "emit", event, payload: JSON.stringify(payload ?? null) });
+    },
+    window: (op, args) => post({ kind: "window", op, args: JSON.stringify(args ?? null) }),
+  };
+}
+
+function bridgeTransport(label: string, token: string, dispatch: (message: HostMessage) => void): Transport {
+  const post = async (path: string, body: unknown) => {
+    let response: Response;
+    try {
+      response = await fetch(path, {
+        method: "POST",
+        headers: { "Content-Type": "application/json", "X-Quill-Token": token },
+        body: JSON.stringify(body ?? null),
+      });
+    } catch (error) {
+      throw errorText(error);
+    }
+    const text = await response.text();
+    if (!response.ok) throw text;
+    return text === "" ? null : JSON.parse(text);
+  };
+  const query = `label=${encodeURIComponent(label)}&token=${encodeURIComponent(token)}`;
+  const events = new EventSource(`/events?${query}`);
+  events.onmessage = (message) => dispatch(JSON.parse(message.data) as HostMessage);
+  return {
+    invoke: (command, args) => post(`/invoke/${command}`, args),
+    emit: async (event, payload) => {
+      await post(`/emit/${event}`, payload);
+    },
+    window: (op, args) => post(`/window/${op}?label=${encodeURIComponent(label)}`, args),
+    // A browser cannot be told to make a window; the page opens the second page itself.
+    openPage: (options) => {
+      const url = new URL(options.url, location.href);
+      url.searchParams.set("label", options.label);
+      url.searchParams.set("token", token);
+      window.open(url.toString(), options.label, `popup,width=${options.width},height=${options.height}`);
+    },
+  };
+}
+
+const eventListeners = new Map<string, Set<(payload: unknown) => void>>();
+const dragListeners = new Set<(notice: DragNotice) => void>();
+const destroyedListeners = new Map<string, Set<() => void>>();
+let transport: Transport | null = null;
+let ownLabel: Promise<string> | null = null;
+
+function dispatch(message: HostMessage): void {
+  switch (message.kind) {
+    case "event":
+      for (const listener of [...(eventListeners.get(message.event) ?? [])]) listener(message.payload);
+      break;
+    case "drag":
+      for (const listener of [...dragListeners]) listener({ type: message.type, paths: message.paths ?? [] });
+      break;
+    case "window-destroyed": {
+      const once = destroyedListeners.get(message.label);
+      destroyedListeners.delete(message.label);
+      for (const listener of once ?? []) listener();
+      break;
+    }
+    case "focus":
+      window.focus();
+      break;
+  }
+}
+
+function host(): Transport {
+  if (transport) return transport;
+  window.__quillHost = { dispatch };
+  const native = window.webkit?.messageHandlers?.quill;
+  if (native) {
+    transport = nativeTransport(native);
+    ownLabel = transport.window("label").then((label) => String(label));
+  } else {
+    const params = new URLSearchParams(location.search);
+    const label = params.get("label") ?? "main";
+    transport = bridgeTransport(label, params.get("token") ?? "", dispatch);
+    ownLabel = Promise.resolve(label);
+  }
+  return transport;
+}
+
+export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  return host().invoke(command, args) as Promise<T>;
+}
+
+export function listen<T = unknown>(event: string, handler: (payload: T) => void): Unlisten {
+  host();
+  const set = eventListeners.get(event) ?? new Set();
+  const wrapped = (payload: unknown) => handler(payload as T);
+  set.add(wrapped);
+  eventListeners.set(event, set);
+  return () => set.delete(wrapped);
+}
+
+export function emit(event: string, payload: unknown): Promise<void> {
+  return host().emit(event, payload);
+}
+
+export function windowLabel(): Promise<string> {
+  host();
+  return ownLabel!;
+}
+
+export async function hideWindow(): Promise<void> {
+  await host().window("hide");
+}
+
+// Gives the window the focus when it exists; false when there is no such window.
+export async function focusWindow(label: string): Promise<boolean> {
+  const found = Boolean(await host().window("find", { label }));
+  if (found) await host().window("focus", { label });
+  return found;
+}
+
+export async function createWindow(options: WindowOptions, onDestroyed: () => void): Promise<void> {
+  const t = host();
+  const set = destroyedListeners.get(options.label) ?? new Set();
+  set.add(onDestroyed);
+  destroyedListeners.set(options.label, set);
+  await t.window("create", options);
+  t.openPage?.(options);
+}
+
+export function onDragDrop(handler: (notice: DragNotice) => void): Unlisten {
+  host();
+  dragListeners.add(handler);
+  return () => dragListeners.delete(handler);
+}
+
+// The chosen directory, or null when the user cancelled.
+export async function pickFolder(options: FolderPickerOptions): Promise<string | null> {
+  const chosen = await host().window("pick-folder", { directory: true, multiple: false, ...options });
+  return typeof chosen === "string" ? chosen : null;
+}
+
+// Pressing the primary button on the region itself (not on anything inside it) moves the window.
+export function dragRegionMouseDown(event: {
+  button: number;
+  target: EventTarget;
+  currentTarget: EventTarget;
+}) {
+  if (event.button !== 0 || event.target !== event.currentTarget) return;
+  host()
+    .window("start-drag")
+    .catch((error) => console.error(error));
+}
+
+export { errorText };

@@ -1,0 +1,37 @@
+import type { MouseEvent } from "react";
+
+import type { AppRecord } from "../types";
+import { ItemIcon } from "./ItemIcon";
+
+export function GridTile({
+  app,
+  onLaunch,
+  onContextMenu,
+  onMouseDown,
+  dimmed = false,
+}: {
+  app: AppRecord;
+  onLaunch: () => void;
+  onContextMenu: (event: MouseEvent) => void;
+  onMouseDown?: (event: MouseEvent) => void;
+  dimmed?: boolean;
+}) {
+  return (
+    <button
+      type="button"
+      title={app.name}
+      data-testid="grid-tile"
+      onClick={onLaunch}
+      onContextMenu={onContextMenu}
+      onMouseDown={onMouseDown}
+      className={`flex w-full flex-col items-center gap-1 rounded-xl p-1.5 transition-colors duration-100 select-none hover:bg-[#6b72801a] dark:hover:bg-[#9ca3af1a] ${
+        dimmed ? "opacity-30" : ""
+      }`}
+    >
+      <ItemIcon app={app} size={40} radius={8} glyph={20} anyType />
+      <span className="w-full truncate text-center text-[10px] leading-tight text-[#4b5563] dark:text-[#9ca3af]">
+        {app.name}
+      </span>
+    </button>
+  );
+}

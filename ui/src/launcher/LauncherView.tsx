@@ -1,0 +1,448 @@
+import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from "react";
+
+import {
+  createWindow,
+  dragRegionMouseDown,
+  focusWindow,
+  hideWindow,
+  invoke,
+  listen,
+  onDragDrop,
+} from "../backend";
+import { useMessage } from "../Banner";
+import { GearIcon } from "../icons";
+import { DEFAULT_SECTIONS, type AppRecord, type SectionConfig, type Settings } from "../types";
+import { HomeGrid } from "./HomeGrid";
+import { searchKey } from "./keys";
+import { ResultList } from "./ResultList";
+import { SearchBox } from "./SearchBox";
+import {
+  DEFAULT_COLUMNS,
+  DEFAULT_ROWS,
+  HISTORY_KEY,
+  HOME_LIMIT,
+  SearchCounter,
+  addToHistory,
+  afterLaunch,
+  gridColumns,
+  gridRows,
+  homeRows,
+  launchCommandFor,
+  normalisePinned,
+  padPinned,
+  pinId,
+  readHistory,
+  recordsFor,
+  samePinned,
+  sectionsOrDefault,
+  splitDropped,
+  unpinId,
+  windowSizeRequest,
+  withPinnedItems,
+} from "./state";
+
+// Enough for every listed item: used only when a pinned item lies beyond the home load's answer.
+const ALL_ITEMS = 4294967295;
+
+export const SETTINGS_WINDOW = {
+  label: "settings",
+  url: "/",
+  title: "設定 - tarnwick Launcher",
+  width: 680,
+  height: 460,
+  resizable: false,
+  center: true,
+  decorations: true,
+  alwaysOnTop: true,
+};
+
+function readStoredHistory(): string[] {
+  try {
+    return readHistory(window.localStorage);
+  } catch {
+    return [];
+  }
+}
+
+export function LauncherView() {
+  const [query, setQuery] = useState("");
+  const [results, setResults] = useState<AppRecord[]>([]);
+  const [selected, setSelected] = useState(0);
+  const [recent, setRecent] = useState<AppRecord[]>([]);
+  const [frequent, setFrequent] = useState<AppRecord[]>([]);
+  const [pinnedIds, setPinnedIds] = useState<string[]>([]);
+  const [pinnedApps, setPinnedApps] = useState<AppRecord[]>([]);
+  const [maxResults, setMaxResults] = useState(8);
+  const [sections, setSections] = useState<SectionConfig[]>(DEFAULT_SECTIONS);
+  const [columns, setColumns] = useState(DEFAULT_COLUMNS);
+  const [rows, setRows] = useState(DEFAULT_ROWS);
+  const [historyPos, setHistoryPos] = useState(-1);
+  const [savedQuery, setSavedQuery] = useState("");
+  const [dropHighlight, setDropHighlight] = useState(false);
+  const [message, showMessage] = useMessage();
+
+  const settingsCache = useRef<Settings | null>(null);
+  const counter = useRef(new SearchCounter());
+  const history = useRef<string[] | null>(null);
+  const inputRef = useRef<HTMLInputElement>(null);
+  // Event listeners live as long as the view; they read the grid as it is now through this ref.
+  const grid = useRef({ columns: DEFAULT_COLUMNS, rows: DEFAULT_ROWS, pinnedIds: [] as string[] });
+  useEffect(() => {
+    grid.current = { columns, rows, pinnedIds };
+  }, [columns, rows, pinnedIds]);
+
+  const historyList = () => (history.current ??= readStoredHistory());
+
+  const applySettings = useCallback((settings: Settings) => {
+    settingsCache.current = settings;
+    setMaxResults(settings.max_results ?? 8);
+    const c = gridColumns(settings);
+    const r = gridRows(settings);
+    setColumns(c);
+    setRows(r);
+    const padded = padPinned(settings.pinned_items, c, r);
+    setPinnedIds(padded);
+    grid.current = { columns: c, rows: r, pinnedIds: padded };
+    const shown = sectionsOrDefault(settings.sections);
+    setSections(shown);
+    invoke("resize_window", { ...windowSizeRequest(shown, c, r) }).catch((error) => console.error(error));
+  }, []);
+
+  const loadHome = useCallback(async (c: number, r: number, list: string[]) => {
+    let answer: AppRecord[];
+    try {
+      answer = await invoke<AppRecord[]>("get_apps", { query: null, limit: HOME_LIMIT });
+    } catch {
+      return;
+    }
+    const byId = new Map(answer.map((app) => [app.id, app]));
+    if (padPinned(list, c, r).some((id) => id !== "" && !byId.has(id))) {
+      // A pinned item may lie beyond the most launched hundred; only the full listing can tell
+      // whether it is gone.
+      try {
+        for (const app of await invoke<AppRecord[]>("get_apps", { query: null, limit: ALL_ITEMS }))
+          byId.set(app.id, app);
+      } catch {
+        return;
+      }
+    }
+    const home = homeRows(answer, c);
+    setRecent(home.recent);
+    setFrequent(home.frequent);
+    const normalised = normalisePinned(list, c, r, (id) => byId.has(id));
+    setPinnedApps(recordsFor(normalised, [...byId.values()]));
+    if (!samePinned(normalised, list)) {
+      setPinnedIds(normalised);
+      grid.current = { ...grid.current, pinnedIds: normalised };
+      if (settingsCache.current) {
+        settingsCache.current = withPinnedItems(settingsCache.current, normalised);
+        invoke("update_settings", { settings: settingsCache.current }).catch((error) => console.error(error));
+      }
+    }
+  }, []);
+
+  const refresh = useCallback(async () => {
+    let settings: Settings;
+    try {
+      settings = await invoke<Settings>("get_settings");
+    } catch {
+      const now = grid.current;
+      await loadHome(now.columns, now.rows, now.pinnedIds);
+      return;
+    }
+    applySettings(settings);
+    await loadHome(gridColumns(settings), gridRows(settings), settings.pinned_items ?? []);
+  }, [applySettings, loadHome]);
+
+  const openSettings = useCallback(async () => {
+    try {
+      if (await focusWindow(SETTINGS_WINDOW.label)) return;
+      // Opening the settings must not depend on the focus rule; a failure is only logged.
+      await invoke("set_blur_hide", { enabled: false }).catch((error) => console.error(error));
+      await createWindow(SETTINGS_WINDOW, () => {
+        invoke("set_blur_hide", { enabled: true }).catch((error) => console.error(error));
+      });
+    } catch (error) {
+      console.error("Failed to open settings:", error);
+    }
+  }, []);
+
+  const registerDropped = useCallback(
+    async (paths: string[]) => {
+      if (paths.length === 0) return;
+      const { programs, rest } = splitDropped(paths);
+      let total = 0;
+      const parts: string[] = [];
+      const register = async (command: string, args: Record<string, unknown>, part: string) => {
+        try {
+          const count = await invoke<number>(command, args);
+          total += count;
+          if (count > 0) parts.push(`${part} ${count}件`);
+        } catch {
+          // Each registration stands alone; a failure does not stop the next.
+        }
+      };
+      if (programs.length > 0) await register("register_files", { paths: programs }, "アプリ");
+      if (rest.length > 0) {
+        await register("register_items", { paths: rest, itemType: "folder" }, "フォルダ");
+        await register("register_items", { paths: rest, itemType: "file" }, "ファイル");
+      }
+      if (total > 0) {
+        showMessage(`${parts.join("、")} を登録しました`);
+        const now = grid.current;
+        await loadHome(now.columns, now.rows, now.pinnedIds);
+      } else {
+        showMessage("新規の登録対象はありませんでした");
+      }
+    },
+    [loadHome, showMessage],
+  );
+
+  useEffect(() => {
+    void refresh();
+    const timers: ReturnType<typeof setTimeout>[] = [];
+    const stops = [
+      listen("launcher-show", () => {
+        void refresh();
+        timers.push(
+          setTimeout(() => {
+            inputRef.current?.focus();
+            inputRef.current?.select();
+          }, 50),
+        );
+      }),
+      listen<Settings>("settings-changed", (settings) => {
+        applySettings(settings);
+        void loadHome(gridColumns(settings), gridRows(settings), settings.pinned_items ?? []);
+      }),
+      listen<unknown>("navigate", (target) => {
+        if (target === "settings") void openSettings();
+      }),
+      onDragDrop((notice) => {
+        if (notice.type === "enter" || notice.type === "over") setDropHighlight(true);
+        else if (notice.type === "leave") setDropHighlight(false);
+        else {
+          setDropHighlight(false);
+          void registerDropped(notice.paths);
+        }
+      }),
+    ];
+    return () => {
+      stops.forEach((stop) => stop());
+      timers.forEach(clearTimeout);
+    };
+  }, [refresh, applySettings, loadHome, openSettings, registerDropped]);
+
+  // The newest search alone may set the results.
+  useEffect(() => {
+    if (query.trim() === "") return;
+    const n = counter.current.next();
+    invoke<AppRecord[]>("get_apps", { query, limit: maxResults })
+      .then((answer) => {
+        if (!counter.current.isCurrent(n)) return;
+        setResults(answer);
+        setSelected(0);
+      })
+      .catch(() => {
+        if (counter.current.isCurrent(n)) setResults([]);
+      });
+  }, [query, maxResults]);
+
+  const setQueryText = (text: string) => {
+    setQuery(text);
+    if (text.trim() === "") {
+      // Answers still on their way belong to an older query.
+      counter.current.next();
+      setResults([]);
+      setSelected(0);
+    }
+  };
+  const changeQuery = (text: string) => {
+    setQueryText(text);
+    setHistoryPos(-1);
+  };
+
+  const savePinned = async (list: string[]) => {
+    try {
+      const base = settingsCache.current ?? (await invoke<Settings>("get_settings"));
+      settingsCache.current = withPinnedItems(base, list);
+      await invoke("update_settings", { settings: settingsCache.current });
+    } catch (error) {
+      console.error("Failed to save pinned items:", error);
+    }
+  };
+
+  const launch = async (item: AppRecord) => {
+    try {
+      await invoke(launchCommandFor(item), { appId: item.id });
+      const now = Math.floor(Date.now() / 1000);
+      const lists = afterLaunch({ recent, frequent, pinnedApps }, item, now, columns);
+      setRecent(lists.recent);
+      setFrequent(lists.frequent);
+      setPinnedApps(lists.pinnedApps);
+      const remembered = addToHistory(historyList(), query);
+      if (remembered) {
+        history.current = remembered;
+        window.localStorage.setItem(HISTORY_KEY, JSON.stringify(remembered));
+      }
+      setHistoryPos(-1);
+      changeQuery("");
+      await hideWindow();
+    } catch (error) {
+      console.error("Failed to launch app:", error);
+    }
+  };
+
+  const pin = (id: string) => {
+    const next = pinId(pinnedIds, id, columns, rows);
+    if (!next) return;
+    setPinnedIds(next);
+    const record = [...recent, ...frequent, ...results].find((app) => app.id === id);
+    if (record) setPinnedApps((apps) => [...apps, record]);
+    void savePinned(next);
+  };
+
+  const unpin = (id: string) => {
+    const next = unpinId(pinnedIds, id);
+    setPinnedIds(next);
+    setPinnedApps((apps) => apps.filter((app) => app.id !== id));
+    void savePinned(next);
+  };
+
+  const reorderPinned = (ids: string[]) => {
+    setPinnedIds(ids);
+    setPinnedApps((apps) => recordsFor(ids, apps));
+    void savePinned(ids);
+  };
+
+  const exclude = async (item: AppRecord) => {
+    try {
+      await invoke("exclude_app", { appId: item.id });
+    } catch (error) {
+      console.error("Failed to exclude app:", error);
+      return;
+    }
+    const without = (apps: AppRecord[]) => apps.filter((app) => app.id !== item.id);
+    setResults(without);
+    setRecent(without);
+    setFrequent(without);
+    setPinnedApps(without);
+    const next = unpinId(pinnedIds, item.id);
+    setPinnedIds(next);
+    void savePinned(next);
+  };
+
+  const setTags = async (item: AppRecord, tags: string[]) => {
+    try {
+      await invoke("set_tags", { appId: item.id, tags });
+    } catch (error) {
+      console.error("Failed to set tags:", error);
+      return;
+    }
+    const retag = (apps: AppRecord[]) => apps.map((app) => (app.id === item.id ? { ...app, tags } : app));
+    setResults(retag);
+    setRecent(retag);
+    setFrequent(retag);
+    setPinnedApps(retag);
+  };
+
+  const showingResults = query.trim() !== "";
+  const list = showingResults ? results : [];
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    const outcome = searchKey(
+      {
+        query,
+        selected,
+        listLength: list.length,
+        history: historyList(),
+        historyPos,
+        savedQuery,
+      },
+      {
+        key: event.key,
+        ctrlKey: event.ctrlKey,
+        isComposing: event.nativeEvent.isComposing,
+        keyCode: event.keyCode,
+      },
+    );
+    if (outcome.preventDefault) event.preventDefault();
+    if (outcome.savedQuery !== undefined) setSavedQuery(outcome.savedQuery);
+    if (outcome.query !== undefined) setQueryText(outcome.query);
+    if (outcome.historyPos !== undefined) setHistoryPos(outcome.historyPos);
+    if (outcome.selected !== undefined) setSelected(outcome.selected);
+    if (outcome.effect === "launch") void launch(list[selected]);
+    else if (outcome.effect === "hide") hideWindow().catch((error) => console.error(error));
+    else if (outcome.effect === "openSettings") void openSettings();
+  };
+
+  return (
+    <div
+      className="relative flex h-full w-full flex-col overflow-hidden rounded-2xl border border-[#ffffff33] bg-[#ffffffe6] shadow-[0_25px_50px_-12px_rgba(0,0,0,0.25)] backdrop-blur-[24px] dark:border-[#ffffff1a] dark:bg-[#111827cc]"
+      onMouseDown={dragRegionMouseDown}
+      data-testid="launcher"
+    >
+      <SearchBox
+        value={query}
+        inputRef={inputRef}
+        onChange={changeQuery}
+        onKeyDown={onKeyDown}
+        onClear={() => changeQuery("")}
+      />
+      <div className="min-h-0 flex-1 border-t border-[#e5e7eb80] dark:border-[#37415180]">
+        {showingResults ? (
+          <ResultList
+            apps={results}
+            selectedIndex={selected}
+            onLaunch={(app) => void launch(app)}
+            onExclude={(app) => void exclude(app)}
+            onSetTags={(app, tags) => void setTags(app, tags)}
+            onPin={pin}
+            pinnedIds={pinnedIds}
+            maxPinned={columns * rows}
+            onSelect={setSelected}
+          />
+        ) : (
+          <HomeGrid
+            recentApps={recent}
+            frequentApps={frequent}
+            pinnedApps={pinnedApps}
+            pinnedIds={pinnedIds}
+            sections={sections}
+            pinnedColumns={columns}
+            pinnedRows={rows}
+            onLaunch={(app) => void launch(app)}
+            onExclude={(app) => void exclude(app)}
+            onSetTags={(app, tags) => void setTags(app, tags)}
+            onPin={pin}
+            onUnpin={unpin}
+            onReorderPinned={reorderPinned}
+          />
+        )}
+      </div>
+      <button
+        type="button"
+        title="設定 (Ctrl+,)"
+        onClick={() => void openSettings()}
+        className="absolute top-3 right-3 rounded-lg p-1.5 text-[#9ca3af] hover:bg-[#6b72801a] hover:text-[#4b5563] dark:hover:text-[#d1d5db]"
+      >
+        <GearIcon size={16} />
+      </button>
+      {message && (
+        <div
+          role="status"
+          className="absolute top-3 left-1/2 z-50 -translate-x-1/2 rounded-lg bg-[#1f2937] px-4 py-2 text-sm text-white shadow-lg dark:bg-[#e5e7eb] dark:text-[#111827]"
+        >
+          {message}
+        </div>
+      )}
+      {dropHighlight && (
+        <div className="pointer-events-none absolute inset-0 flex items-center justify-center rounded-2xl bg-[#3b82f61a] backdrop-blur-[4px]">
+          <div className="rounded-xl border-2 border-dashed border-[#60a5fa] bg-white px-6 py-4 shadow-2xl dark:bg-[#1f2937]">
+            <span className="text-sm font-medium text-[#374151] dark:text-[#d1d5db]">ドロップして登録</span>
+          </div>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,239 @@
+import { useCallback, useEffect, useState } from "react";
+
+import { invoke } from "../backend";
+import { SettingsBanner, useMessage } from "../Banner";
+import { PlusIcon } from "../icons";
+import { splitDropped } from "../launcher/state";
+import type { AppRecord } from "../types";
+import { FILTER_INPUT_CLASS, MUTED, SelectAll } from "./controls";
+import { DropOverlay, useDrop } from "./DropOverlay";
+import { ItemRow } from "./ItemRow";
+import { filterItems, isAllSelected, toggleAll, toggleOne } from "./lists";
+
+type View = "active" | "excluded";
+
+function fetchActive() {
+  return invoke<AppRecord[]>("get_apps", { query: null, limit: 1000 }).catch((error) => {
+    console.error("Failed to load apps:", error);
+    return null;
+  });
+}
+
+export function AppsTab() {
+  const [active, setActive] = useState<AppRecord[]>([]);
+  const [excluded, setExcluded] = useState<AppRecord[]>([]);
+  const [filter, setFilter] = useState("");
+  const [view, setView] = useState<View>("active");
+  const [selection, setSelection] = useState<Set<string>>(new Set());
+  const [message, showMessage] = useMessage();
+
+  const loadActive = useCallback(async () => {
+    const list = await fetchActive();
+    if (list) setActive(list);
+  }, []);
+
+  useEffect(() => {
+    let live = true;
+    void fetchActive().then((list) => live && list && setActive(list));
+    invoke<AppRecord[]>("get_excluded_apps")
+      .then((list) => live && setExcluded(list))
+      .catch((error) => console.error("Failed to load excluded apps:", error));
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const onDrop = useCallback(
+    async (paths: string[]) => {
+      const programs = splitDropped(paths).programs;
+      if (programs.length === 0) {
+        showMessage("exe または lnk ファイルをドロップしてください");
+        return;
+      }
+      try {
+        const count = await invoke<number>("register_files", { paths: programs });
+        if (count > 0) {
+          showMessage(`${count} 件のアプリを登録しました`);
+          await loadActive();
+        } else {
+          showMessage("新規のアプリはありませんでした");
+        }
+      } catch (error) {
+        console.error("Failed to register dropped files:", error);
+        showMessage("登録に失敗しました");
+      }
+    },
+    [loadActive, showMessage],
+  );
+  const dropHighlight = useDrop(onDrop);
+
+  const list = view === "active" ? active : excluded;
+  const listed = filterItems(list, filter, true);
+
+  const switchView = (next: View) => {
+    setView(next);
+    setSelection(new Set());
+  };
+  const patch = (id: string, change: Partial<AppRecord>) => {
+    const apply = (apps: AppRecord[]) => apps.map((app) => (app.id === id ? { ...app, ...change } : app));
+    setActive(apply);
+    setExcluded(apply);
+  };
+
+  const rename = async (id: string, name: string) => {
+    try {
+      await invoke("rename_app", { appId: id, newName: name });
+      patch(id, { name, is_renamed: true });
+    } catch (error) {
+      console.error("Failed to rename app:", error);
+    }
+  };
+  const setTags = async (id: string, tags: string[]) => {
+    try {
+      await invoke("set_tags", { appId: id, tags });
+      patch(id, { tags });
+    } catch (error) {
+      console.error("Failed to set tags:", error);
+    }
+  };
+  const excludeOne = async (id: string) => {
+    try {
+      await invoke("exclude_app", { appId: id });
+    } catch (error) {
+      console.error("Failed to exclude app:", error);
+      return;
+    }
+    const record = active.find((app) => app.id === id);
+    if (!record) return;
+    setActive((apps) => apps.filter((app) => app.id !== id));
+    setExcluded((apps) => [...apps, { ...record, is_excluded: true }]);
+  };
+  const includeOne = async (id: string) => {
+    try {
+      await invoke("include_app", { appId: id });
+    } catch (error) {
+      console.error("Failed to include app:", error);
+      return;
+    }
+    const record = excluded.find((app) => app.id === id);
+    if (!record) return;
+    setExcluded((apps) => apps.filter((app) => app.id !== id));
+    setActive((apps) => [...apps, { ...record, is_excluded: false }]);
+  };
+  const launch = async (id: string) => {
+    const record = list.find((app) => app.id === id);
+    try {
+      await invoke(record?.item_type === "command" ? "launch_command" : "launch_app", { appId: id });
+    } catch (error) {
+      console.error("Failed to launch app:", error);
+    }
+  };
+  const bulk = async () => {
+    if (selection.size === 0) return;
+    const ids = [...selection];
+    const excluding = view === "active";
+    try {
+      await invoke(excluding ? "bulk_exclude_apps" : "bulk_include_apps", { appIds: ids });
+    } catch (error) {
+      console.error(excluding ? "Failed to bulk exclude:" : "Failed to bulk include:", error);
+      return;
+    }
+    const from = excluding ? active : excluded;
+    const moved = from
+      .filter((app) => selection.has(app.id))
+      .map((app) => ({ ...app, is_excluded: excluding }));
+    const rest = from.filter((app) => !selection.has(app.id));
+    if (excluding) {
+      setActive(rest);
+      setExcluded((apps) => [...apps, ...moved]);
+    } else {
+      setExcluded(rest);
+      setActive((apps) => [...apps, ...moved]);
+    }
+    showMessage(`${ids.length} 件のアプリを${excluding ? "除外" : "復旧"}しました`);
+    setSelection(new Set());
+  };
+
+  const viewButton = (id: View, label: string, count: number) => (
+    <button
+      type="button"
+      aria-pressed={view === id}
+      onClick={() => switchView(id)}
+      className={`rounded-md px-3 py-1 text-sm ${
+        view === id ? "bg-white font-medium shadow dark:bg-[#374151]" : ""
+      }`}
+    >
+      {label} <span className={`text-xs ${MUTED}`}>({count})</span>
+    </button>
+  );
+
+  const showDropArea = view === "active" && active.length === 0 && filter === "";
+
+  return (
+    <div className="flex flex-col gap-3">
+      <SettingsBanner message={message} />
+      <div className="flex self-start rounded-lg bg-[#f3f4f6] p-[2px] dark:bg-[#1f2937]">
+        {viewButton("active", "アプリ一覧", active.length)}
+        {viewButton("excluded", "除外アプリ", excluded.length)}
+      </div>
+      <div className="flex gap-2">
+        <input
+          value={filter}
+          placeholder="アプリを検索..."
+          onChange={(event) => setFilter(event.target.value)}
+          className={FILTER_INPUT_CLASS}
+        />
+        {selection.size > 0 && (
+          <button
+            type="button"
+            onClick={() => void bulk()}
+            className={`shrink-0 rounded-lg px-3 text-sm text-white ${view === "active" ? "bg-[#eab308]" : "bg-[#22c55e]"}`}
+          >
+            {selection.size}件を{view === "active" ? "除外" : "復旧"}
+          </button>
+        )}
+      </div>
+      {listed.length > 0 && (
+        <SelectAll
+          count={listed.length}
+          checked={isAllSelected(selection, listed)}
+          onToggle={() => setSelection(toggleAll(selection, listed))}
+        />
+      )}
+      {showDropArea ? (
+        <div
+          className={`flex flex-col items-center gap-1 rounded-xl border-2 border-dashed border-[#d1d5db] p-8 dark:border-[#4b5563] ${MUTED}`}
+        >
+          <PlusIcon size={24} />
+          <div className="text-sm">exe / lnk ファイルをここにドロップして登録</div>
+          <div className="text-xs">またはフォルダタブからフォルダを追加</div>
+        </div>
+      ) : listed.length > 0 ? (
+        <div className="flex max-h-[360px] flex-col gap-1 overflow-y-auto">
+          {listed.map((app) => (
+            <ItemRow
+              key={app.id}
+              app={app}
+              selected={selection.has(app.id)}
+              onToggleSelect={(id) => setSelection(toggleOne(selection, id))}
+              onRename={(id, name) => void rename(id, name)}
+              onSetTags={(id, tags) => void setTags(id, tags)}
+              onRemove={(id) => void (view === "active" ? excludeOne(id) : includeOne(id))}
+              onLaunch={(id) => void launch(id)}
+              removeMode={view === "active" ? "exclude" : "include"}
+            />
+          ))}
+        </div>
+      ) : (
+        <div className={`py-6 text-center text-sm ${MUTED}`}>
+          {filter !== ""
+            ? "該当するアプリが見つかりません"
+            : view === "excluded"
+              ? "除外されたアプリはありません"
+              : "アプリが登録されていません"}
+        </div>
+      )}
+      {dropHighlight && <DropOverlay text="exe / lnk ファイルをドロップして登録" />}
+    </div>
+  );
+}

@@ -1,0 +1,41 @@
+// The hotkey recorder turns one key press into the trigger text the back end registers.
+
+export type RecorderOutcome = { kind: "cancel" } | { kind: "wait" } | { kind: "record"; hotkey: string };
+
+export interface RecorderKey {
+  key: string;
+  ctrlKey: boolean;
+  altKey: boolean;
+  shiftKey: boolean;
+  metaKey?: boolean;
+}
+
+const MODIFIER_KEYS = new Set(["Control", "Alt", "Shift", "Meta"]);
+
+export function recordKey(event: RecorderKey): RecorderOutcome {
+  if (event.key === "Escape" && !event.ctrlKey && !event.altKey && !event.shiftKey) return { kind: "cancel" };
+  if (MODIFIER_KEYS.has(event.key)) return { kind: "wait" };
+  // The Windows key is not a modifier of the trigger.
+  const modifiers = [
+    event.ctrlKey ? "Ctrl" : null,
+    event.altKey ? "Alt" : null,
+    event.shiftKey ? "Shift" : null,
+  ].filter((name): name is string => name !== null);
+  if (modifiers.length === 0) return { kind: "wait" };
+  let name = event.key;
+  if (name === " ") name = "Space";
+  else if (name === "Enter") name = "Return";
+  else if (name.length === 1) name = name.toUpperCase();
+  return { kind: "record", hotkey: [...modifiers, name].join("+") };
+}
+
+export function isKeyCombination(hotkey: string): boolean {
+  return hotkey.includes("+");
+}
+
+export function displayHotkey(hotkey: string): string {
+  return hotkey
+    .split("+")
+    .map((part) => (part === "Return" ? "Enter" : part))
+    .join("+");
+}
