@@ -2,6 +2,7 @@
 
 #include "core/catalogue/open_catalogue.h"
 #include "core/data_dir.h"
+#include "core/settings/settings.h"
 
 namespace quill {
 
@@ -28,6 +29,16 @@ Result<catalogue::Database> prepare_data_dir(Platform& platform, const DataPaths
     if (!opened)
         return fail("Failed to initialize database: " + opened.error());
     return opened;
+}
+
+Result<std::unique_ptr<AppState>> open_back_end_in(Platform& platform, const std::filesystem::path& data_dir)
+{
+    auto paths = data_paths_in(data_dir);
+    auto catalogue = prepare_data_dir(platform, paths);
+    if (!catalogue)
+        return fail(catalogue.error());
+    auto flags = settings::read_startup_flags(paths.settings);
+    return make_app_state(paths, std::move(*catalogue), flags.hotkey);
 }
 
 std::unique_ptr<AppState> make_app_state(

@@ -20,7 +20,6 @@
 #include "app/back_end.h"
 #include "app/commands/register.h"
 #include "app/startup.h"
-#include "core/settings/settings.h"
 #include "platform/linux/linux_platform.h"
 #include "test_bridge/bridge_server.h"
 
@@ -95,18 +94,13 @@ int main(int argc, char** argv)
     }
 
     // The launcher program sits beside this tool in the build tree; it is what starts at logon.
-    std::error_code ignored;
-    auto launcher = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / "quillmere";
-    auto platform = quill::make_linux_platform(launcher);
-    auto paths = quill::data_paths_in(*data_dir);
-    auto catalogue = quill::prepare_data_dir(*platform, paths);
-    if (!catalogue) {
-        std::cerr << catalogue.error() << '\n';
+    auto platform = quill::make_linux_platform(quill::program_beside_this_one("quillmere"));
+    auto state = quill::open_back_end_in(*platform, *data_dir);
+    if (!state) {
+        std::cerr << state.error() << '\n';
         return 1;
     }
-    auto flags = quill::settings::read_startup_flags(paths.settings);
-    auto state = quill::make_app_state(paths, std::move(*catalogue), flags.hotkey);
-    quill::AppContext context { *state, *platform, quill::process_trigger_mode(), {} };
+    quill::AppContext context { **state, *platform, quill::process_trigger_mode(), {} };
     quill::apply_initial_trigger(context);
     quill::load_settings_at_start(context);
     auto table = quill::make_command_table();

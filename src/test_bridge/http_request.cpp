@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/text/hex_digit.h"
+
 namespace quill::bridge {
 
 namespace {
@@ -39,17 +41,6 @@ std::string lower_ascii(std::string_view text)
     std::string lowered(text);
     std::ranges::transform(lowered, lowered.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; });
     return lowered;
-}
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 HttpResult<std::map<std::string, std::string, std::less<>>> parse_query(std::string_view text)
@@ -153,8 +144,8 @@ std::optional<std::string> percent_decode(std::string_view text, bool plus_is_sp
         if (c == '%') {
             if (i + 2 >= text.size())
                 return std::nullopt;
-            int high = hex_value(text[i + 1]);
-            int low = hex_value(text[i + 2]);
+            int high = hex_digit_value(text[i + 1]);
+            int low = hex_digit_value(text[i + 2]);
             if (high < 0 || low < 0)
                 return std::nullopt;
             c = static_cast<char>(high * 16 + low);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/text/hex_digit.h"
 #include "core/text/utf8.h"
 
 namespace quill {
@@ -23,17 +24,6 @@ using ObjectMembers = Json::object_t::Container;
 bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Whether a number token with fraction or exponent that std::from_chars could not represent is too
@@ -285,7 +275,7 @@ private:
         for (int i = 0; i < 4; ++i) {
             if (at_end())
                 return fail_here("EOF while parsing a string");
-            int digit = hex_value(peek());
+            int digit = hex_digit_value(peek());
             if (digit < 0)
                 return fail_here("invalid escape");
             out = out * 16 + static_cast<std::uint32_t>(digit);

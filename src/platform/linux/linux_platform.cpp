@@ -118,6 +118,12 @@ Status LinuxPlatform::register_global_shortcut(const KeyCombination&, std::funct
 
 void LinuxPlatform::unregister_global_shortcuts() { }
 
+std::filesystem::path program_beside_this_one(const std::string& name)
+{
+    std::error_code ignored;
+    return std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / name;
+}
+
 std::unique_ptr<Platform> make_linux_platform(std::filesystem::path logon_program)
 {
     return std::make_unique<LinuxPlatform>(std::move(logon_program));
