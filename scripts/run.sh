@@ -8,4 +8,4 @@ cmake --preset release >/dev/null
 cmake --build --preset release
 
 # The program keeps its catalogue and settings beside itself.
-exec ./build/release/quillmere-cli --data-dir ./build/release "${@:-get_settings}"
+exec ./build/release/src/quillmere-cli --data-dir ./build/release "${@:-get_settings}"
