@@ -29,6 +29,18 @@ struct ShortcutTarget {
     std::string identity {}; // empty: the program alone
 };
 
+// One running process as the system lists it.
+struct ProcessEntry {
+    std::uint32_t pid = 0;
+    std::string executable_name; // file name of its program, without folders
+};
+
+// How this desktop runs a command item's script.
+enum class ScriptKind {
+    Batch, // a ".bat" file for the Windows command interpreter
+    Shell, // a ".sh" file for the POSIX shell, in a terminal window
+};
+
 struct StartMenuPaths {
     std::optional<std::string> all_users;
     std::optional<std::string> current_user;
@@ -54,8 +66,31 @@ struct Platform {
     // Wall clock in whole seconds since the Unix epoch (UTC).
     virtual std::int64_t unix_seconds_now() = 0;
 
-    // Opens a file with the program the desktop associates with it, never through a shell.
+    // Opens a file with the program the desktop associates with it, never through a shell: a
+    // program file runs, a shortcut starts what it leads to, anything else opens in its handler.
+    // Returns at once; the started program is not watched.
     virtual Status open_with_default_handler(const std::filesystem::path& file) = 0;
+    // Shows a folder in the desktop's file manager.
+    virtual Status open_folder(const std::filesystem::path& folder) = 0;
+    // Runs `program` (a bare name is looked up on the search path) with the folder as its one
+    // argument. Names of programs that this desktop lacks but has an equivalent of are mapped to it.
+    virtual Status open_folder_with(const std::string& program, const std::filesystem::path& folder) = 0;
+    // Starts a program with administrator rights; the error text is the whole message to show.
+    virtual Status run_elevated(const std::filesystem::path& program) = 0;
+
+    // Every running process in the system's order; nothing when the list cannot be taken.
+    virtual std::optional<std::vector<ProcessEntry>> running_processes() = 0;
+    // Restores and raises the first visible top-level window of the process; nothing happens when
+    // it has none. Never fails.
+    virtual void bring_to_front(std::uint32_t pid) = 0;
+
+    // The user's folder for temporary files.
+    virtual std::filesystem::path temp_dir() = 0;
+    virtual ScriptKind command_script_kind() = 0;
+    // Runs a command item's script file in a new console window (elevated when asked); returns
+    // once it has started. The error text is the whole message for an elevated start and the
+    // system's reason otherwise.
+    virtual Status run_command_script(const std::filesystem::path& script, bool elevated) = 0;
 
     // Starts (or stops starting) this program at user logon.
     virtual Status set_autostart(bool enabled) = 0;

@@ -9,6 +9,10 @@ CommandTable make_command_table()
     register_folder_commands(table);
     register_icon_commands(table);
     register_settings_commands(table);
+    register_launch_commands(table);
+    register_command_item_commands(table);
+    register_edit_commands(table);
+    register_registration_commands(table);
     return table;
 }
 

@@ -9,6 +9,10 @@ void register_listing_commands(CommandTable& table);
 void register_folder_commands(CommandTable& table);
 void register_icon_commands(CommandTable& table);
 void register_settings_commands(CommandTable& table);
+void register_launch_commands(CommandTable& table);
+void register_command_item_commands(CommandTable& table);
+void register_edit_commands(CommandTable& table);
+void register_registration_commands(CommandTable& table);
 
 CommandTable make_command_table();
 

@@ -74,21 +74,45 @@ std::string set_items_excluded_sql(bool excluded, std::size_t id_count)
     return sql;
 }
 
+namespace {
+
+Result<std::int64_t> set_chunk_excluded(Database& database, std::span<const std::string> chunk, bool excluded)
+{
+    auto statement = database.prepare(set_items_excluded_sql(excluded, chunk.size()));
+    if (!statement)
+        return fail(statement.error());
+    for (std::size_t at = 0; at < chunk.size(); ++at) {
+        if (auto bound = statement->bind_text(static_cast<int>(at + 1), chunk[at]); !bound)
+            return fail(bound.error());
+    }
+    if (auto done = statement->run_to_end(); !done)
+        return fail(done.error());
+    return database.changes();
+}
+
+} // namespace
+
 Result<std::int64_t> set_items_excluded(Database& database, std::span<const std::string> item_ids, bool excluded)
 {
+    if (item_ids.size() <= kMaxIdsPerStatement)
+        return item_ids.empty() ? 0 : set_chunk_excluded(database, item_ids, excluded);
+
+    // Several statements: one transaction, so a failure half-way changes no row.
+    if (auto begun = database.execute_batch("BEGIN"); !begun)
+        return fail(begun.error());
     std::int64_t changed = 0;
     for (std::size_t start = 0; start < item_ids.size(); start += kMaxIdsPerStatement) {
         auto chunk = item_ids.subspan(start, std::min(kMaxIdsPerStatement, item_ids.size() - start));
-        auto statement = database.prepare(set_items_excluded_sql(excluded, chunk.size()));
-        if (!statement)
-            return fail(statement.error());
-        for (std::size_t at = 0; at < chunk.size(); ++at) {
-            if (auto bound = statement->bind_text(static_cast<int>(at + 1), chunk[at]); !bound)
-                return fail(bound.error());
-        }
-        if (auto done = statement->run_to_end(); !done)
+        auto done = set_chunk_excluded(database, chunk, excluded);
+        if (!done) {
+            (void)database.execute_batch("ROLLBACK");
             return fail(done.error());
-        changed += database.changes();
+        }
+        changed += *done;
+    }
+    if (auto committed = database.execute_batch("COMMIT"); !committed) {
+        (void)database.execute_batch("ROLLBACK");
+        return fail(committed.error());
     }
     return changed;
 }

@@ -26,7 +26,8 @@ std::string system_error_text(int error)
 }
 
 #ifdef _WIN32
-int open_exclusive(const std::filesystem::path& p)
+// Windows files carry no owner-only mode bits; the per-user folders they go to restrict access.
+int open_exclusive(const std::filesystem::path& p, bool /*owner_only*/ = false)
 {
     return ::_wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
@@ -47,9 +48,10 @@ int process_id()
     return ::_getpid();
 }
 #else
-int open_exclusive(const std::filesystem::path& p)
+int open_exclusive(const std::filesystem::path& p, bool owner_only = false)
 {
-    return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // O_NOFOLLOW: in a shared folder such as /tmp a planted link must not redirect the write.
+    return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, owner_only ? 0600 : 0644);
 }
 ssize_t write_some(int fd, const char* data, std::size_t size)
 {
@@ -82,7 +84,39 @@ std::filesystem::path temporary_name_beside(const std::filesystem::path& target)
     return target.parent_path() / name;
 }
 
+// Writes every byte, retrying interrupted writes; answers errno on failure, 0 on success.
+int write_all(int fd, std::string_view bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        auto n = write_some(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 } // namespace
+
+Status write_new_private_file(const std::filesystem::path& file, std::string_view bytes)
+{
+    int fd = open_exclusive(file, true);
+    if (fd < 0)
+        return fail(system_error_text(errno));
+    int error = write_all(fd, bytes);
+    if (close_file(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        return fail(system_error_text(error));
+    }
+    return {};
+}
 
 Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes, Durability durability)
 {
@@ -104,16 +138,8 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
         return fail(system_error_text(error));
     };
 
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        auto n = write_some(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return abandon(errno);
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    if (int error = write_all(fd, bytes); error != 0)
+        return abandon(error);
     if (durability == Durability::Flushed && flush_to_disk(fd) != 0)
         return abandon(errno);
     if (close_file(fd) != 0) {

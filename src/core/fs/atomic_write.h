@@ -18,4 +18,8 @@ enum class Durability { Flushed, Cached };
 Status write_file_atomically(
     const std::filesystem::path& target, std::string_view bytes, Durability durability = Durability::Flushed);
 
+// Creates `file`, which must not exist yet (nor be a link), readable and writable by its owner
+// only, and writes `bytes` to it. On failure no partial file is left; the error is the system's text.
+Status write_new_private_file(const std::filesystem::path& file, std::string_view bytes);
+
 } // namespace quill

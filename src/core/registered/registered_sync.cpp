@@ -6,6 +6,7 @@
 #include "core/catalogue/statements.h"
 #include "core/icons/icon_cache.h"
 #include "core/pe/pe_resources.h"
+#include "core/registered/item_name.h"
 #include "core/registered/pseudo_folders.h"
 #include "core/scan/program_shortcut.h"
 #include "core/settings/settings.h"
@@ -35,19 +36,6 @@ const PseudoFolder& folder_for_type(const std::string& type)
     if (type == "file")
         return kSettingsFiles;
     return kSettingsApps;
-}
-
-// The last component as people name a file or folder: "/home/a/Docs/" is "Docs". The entry's path
-// is UTF-8 text, so any part of it is valid text too.
-std::string file_name_or_path(const std::string& written)
-{
-    std::string_view trimmed = written;
-    while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == fs::path::preferred_separator))
-        trimmed.remove_suffix(1);
-    std::string name = path_text(path_from_text(trimmed).filename());
-    if (name.empty() || name == "." || name == "..")
-        return written;
-    return name;
 }
 
 std::string display_name_for(Platform& platform, const Entry& entry, const fs::path& file)

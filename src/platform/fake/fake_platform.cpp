@@ -62,6 +62,65 @@ Status FakePlatform::open_with_default_handler(const std::filesystem::path& file
     return {};
 }
 
+Status FakePlatform::open_folder(const std::filesystem::path& folder)
+{
+    std::lock_guard lock(mutex_);
+    calls_.folders_opened.push_back(folder);
+    if (open_failure)
+        return fail(*open_failure);
+    return {};
+}
+
+Status FakePlatform::open_folder_with(const std::string& program, const std::filesystem::path& folder)
+{
+    std::lock_guard lock(mutex_);
+    calls_.folders_opened_with.emplace_back(program, folder);
+    if (program == "missing")
+        return fail("No such file or directory");
+    return {};
+}
+
+Status FakePlatform::run_elevated(const std::filesystem::path& program)
+{
+    std::lock_guard lock(mutex_);
+    calls_.elevated.push_back(program);
+    if (elevation_failure)
+        return fail(*elevation_failure);
+    return {};
+}
+
+std::optional<std::vector<ProcessEntry>> FakePlatform::running_processes()
+{
+    std::lock_guard lock(mutex_);
+    ++calls_.process_lists;
+    return processes;
+}
+
+void FakePlatform::bring_to_front(std::uint32_t pid)
+{
+    std::lock_guard lock(mutex_);
+    calls_.brought_to_front.push_back(pid);
+}
+
+std::filesystem::path FakePlatform::temp_dir()
+{
+    return temporary_dir;
+}
+
+ScriptKind FakePlatform::command_script_kind()
+{
+    return script_kind;
+}
+
+Status FakePlatform::run_command_script(const std::filesystem::path& script, bool elevated)
+{
+    std::lock_guard lock(mutex_);
+    calls_.scripts_run.emplace_back(script, elevated);
+    if (script_failure)
+        return fail(*script_failure);
+    return {};
+}
+
 Status FakePlatform::set_autostart(bool enabled)
 {
     std::lock_guard lock(mutex_);

@@ -28,10 +28,21 @@ public:
     std::map<std::filesystem::path, ShortcutTarget> shortcuts; // what each shortcut leads to
     std::map<std::filesystem::path, RgbaImage> icons; // program and file icons by path
     StartMenuPaths start_menu;
+    std::optional<std::vector<ProcessEntry>> processes = std::vector<ProcessEntry> {}; // nothing: the list fails
+    std::optional<std::string> elevation_failure;
+    std::optional<std::string> script_failure;
+    std::filesystem::path temporary_dir = std::filesystem::temp_directory_path();
+    ScriptKind script_kind = ScriptKind::Batch;
 
     // What was asked of the system, in order.
     struct Calls {
         std::vector<std::filesystem::path> opened;
+        std::vector<std::filesystem::path> folders_opened;
+        std::vector<std::pair<std::string, std::filesystem::path>> folders_opened_with;
+        std::vector<std::filesystem::path> elevated;
+        std::vector<std::uint32_t> brought_to_front;
+        std::vector<std::pair<std::filesystem::path, bool>> scripts_run; // the script, and whether elevated
+        int process_lists = 0;
         std::vector<bool> autostart;
         std::vector<std::string> shortcuts_registered;
         int shortcuts_unregistered = 0;
@@ -47,6 +58,15 @@ public:
     Status random_bytes(std::span<std::byte> out) override;
     std::int64_t unix_seconds_now() override;
     Status open_with_default_handler(const std::filesystem::path& file) override;
+    Status open_folder(const std::filesystem::path& folder) override;
+    // Fails for programs named "missing", as a program absent from the search path does.
+    Status open_folder_with(const std::string& program, const std::filesystem::path& folder) override;
+    Status run_elevated(const std::filesystem::path& program) override;
+    std::optional<std::vector<ProcessEntry>> running_processes() override;
+    void bring_to_front(std::uint32_t pid) override;
+    std::filesystem::path temp_dir() override;
+    ScriptKind command_script_kind() override;
+    Status run_command_script(const std::filesystem::path& script, bool elevated) override;
     Status set_autostart(bool enabled) override;
     // Files ending in ".lnk" are shortcuts and ".exe" programs, as on the desktop it stands in for.
     FileRole classify_file(const std::filesystem::path& file) override;

@@ -73,23 +73,6 @@ std::int64_t LinuxPlatform::unix_seconds_now()
     return std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
 }
 
-Status LinuxPlatform::open_with_default_handler(const std::filesystem::path& file)
-{
-    GError* error = nullptr;
-    GFile* location = g_file_new_for_path(file.c_str());
-    char* uri = g_file_get_uri(location);
-    gboolean launched = g_app_info_launch_default_for_uri(uri, nullptr, &error);
-    g_free(uri);
-    g_object_unref(location);
-    if (!launched) {
-        std::string text = error != nullptr ? error->message : "no application is registered for this file";
-        if (error != nullptr)
-            g_error_free(error);
-        return fail(text);
-    }
-    return {};
-}
-
 Status LinuxPlatform::set_autostart(bool enabled)
 {
     auto config = xdg_config_home();

@@ -19,8 +19,20 @@ public:
     std::optional<std::filesystem::path> legacy_data_dir() override;
     Status random_bytes(std::span<std::byte> out) override;
     std::int64_t unix_seconds_now() override;
-    Status open_with_default_handler(const std::filesystem::path& file) override;
     Status set_autostart(bool enabled) override;
+
+    // launching.cpp
+    Status open_with_default_handler(const std::filesystem::path& file) override;
+    Status open_folder(const std::filesystem::path& folder) override;
+    Status open_folder_with(const std::string& program, const std::filesystem::path& folder) override;
+    Status run_elevated(const std::filesystem::path& program) override;
+    std::filesystem::path temp_dir() override;
+    ScriptKind command_script_kind() override;
+    Status run_command_script(const std::filesystem::path& script, bool elevated) override;
+
+    // processes.cpp
+    std::optional<std::vector<ProcessEntry>> running_processes() override;
+    void bring_to_front(std::uint32_t pid) override;
 
     // desktop_files.cpp
     FileRole classify_file(const std::filesystem::path& file) override;

@@ -1,0 +1,132 @@
+#include "core/launching/launch_commands.h"
+
+#include <optional>
+
+#include "core/catalogue/statements.h"
+#include "core/debug_log.h"
+#include "core/launching/count_launch.h"
+#include "core/launching/launch_key.h"
+#include "core/launching/recent_launches.h"
+#include "core/scan/program_shortcut.h"
+#include "core/text/path_text.h"
+#include "core/text/unicode_case.h"
+
+namespace quill::launching {
+
+namespace {
+
+std::optional<std::uint32_t> running_process_named(Platform& platform, const std::string& key)
+{
+    auto processes = platform.running_processes();
+    if (!processes)
+        return std::nullopt;
+    for (const auto& process : *processes) {
+        if (lower_case(process.executable_name) == key)
+            return process.pid;
+    }
+    return std::nullopt;
+}
+
+void bring_to_front(Platform& platform, const std::string& key)
+{
+    if (auto pid = running_process_named(platform, key))
+        platform.bring_to_front(*pid);
+}
+
+Result<std::string> counted_exe_path(AppContext& context, const std::string& app_id)
+{
+    auto target = count_launch_and_read(context, app_id);
+    if (!target)
+        return fail(target.error());
+    if (!*target)
+        return fail("App not found");
+    return std::move((*target)->exe_path);
+}
+
+// Whether an earlier start of the same program makes this one unnecessary; brings it forward then.
+Result<bool> already_started(AppContext& context, const std::string& key, std::chrono::steady_clock::time_point now)
+{
+    {
+        auto launches = context.state.recent_launches.lock_unpoisoned();
+        if (!launches)
+            return fail(launches.error());
+        if (auto elapsed = recent_launch_of(**launches, key, now)) {
+            log_debug("launch_app: '" + key + "' launched " + std::to_string(elapsed->count())
+                + "ms ago, skipping duplicate");
+            bring_to_front(context.platform, key);
+            return true;
+        }
+    }
+    if (auto pid = running_process_named(context.platform, key)) {
+        log_debug("launch_app: '" + key + "' already running, bringing to front");
+        context.platform.bring_to_front(*pid);
+        return true;
+    }
+    auto launches = context.state.recent_launches.lock_unpoisoned();
+    if (!launches)
+        return fail(launches.error());
+    (**launches)[key] = now;
+    return false;
+}
+
+} // namespace
+
+Status launch_app(AppContext& context, const std::string& app_id, std::chrono::steady_clock::time_point now)
+{
+    auto exe_path = counted_exe_path(context, app_id);
+    if (!exe_path)
+        return fail(exe_path.error());
+
+    if (auto key = launch_key(context.platform, *exe_path); !key.empty()) {
+        auto started = already_started(context, key, now);
+        if (!started)
+            return fail(started.error());
+        if (*started)
+            return {};
+    }
+    if (auto opened = context.platform.open_with_default_handler(path_from_text(*exe_path)); !opened)
+        return fail("Failed to launch: " + opened.error());
+    return {};
+}
+
+Status launch_app_as_admin(AppContext& context, const std::string& app_id)
+{
+    auto exe_path = counted_exe_path(context, app_id);
+    if (!exe_path)
+        return fail(exe_path.error());
+
+    auto program = path_from_text(*exe_path);
+    if (context.platform.classify_file(program) == FileRole::Shortcut) {
+        if (auto target = scan::resolve_program_shortcut(context.platform, program))
+            program = path_from_text(target->program);
+    }
+    return context.platform.run_elevated(program);
+}
+
+Status open_item(AppContext& context, const std::string& app_id)
+{
+    auto target = count_launch_and_read(context, app_id);
+    if (!target)
+        return fail(target.error());
+    if (!*target)
+        return fail(std::string(catalogue::kNoRowsText));
+
+    const auto path = path_from_text((*target)->exe_path);
+    if ((*target)->item_type == "folder") {
+        if (auto opened = context.platform.open_folder(path); !opened)
+            return fail("Failed to open folder: " + opened.error());
+        return {};
+    }
+    if (auto opened = context.platform.open_with_default_handler(path); !opened)
+        return fail("Failed to open: " + opened.error());
+    return {};
+}
+
+Status open_folder_with(AppContext& context, const std::string& folder_path, const std::string& program)
+{
+    if (auto opened = context.platform.open_folder_with(program, path_from_text(folder_path)); !opened)
+        return fail("Failed to open with " + program + ": " + opened.error());
+    return {};
+}
+
+} // namespace quill::launching
