@@ -93,6 +93,14 @@ export class Bridge {
 async function startBridge(root: string): Promise<Bridge> {
   const dataDir = path.join(root, "data");
   await mkdir(dataDir, { recursive: true });
+  // The desktop's terminal, reduced to what command items rely on: "-e" and the command to run.
+  const bin = path.join(root, "bin");
+  await mkdir(bin, { recursive: true });
+  await writeFile(
+    path.join(bin, "x-terminal-emulator"),
+    '#!/bin/sh\n[ "$1" = -e ] || exit 9\nshift\nexec "$@"\n',
+  );
+  await chmod(path.join(bin, "x-terminal-emulator"), 0o755);
   const args = ["--data-dir", dataDir, "--stop-on-stdin-eof"];
   if (process.env.QUILL_PAGE_DIR) args.push("--page-dir", process.env.QUILL_PAGE_DIR);
   const child = spawn(BRIDGE, args, {
@@ -102,6 +110,8 @@ async function startBridge(root: string): Promise<Bridge> {
       HOME: path.join(root, "home"),
       XDG_CONFIG_HOME: path.join(root, "config"),
       XDG_DATA_HOME: path.join(root, "share"),
+      PATH: `${bin}:${process.env.PATH ?? "/usr/bin:/bin"}`,
+      TMPDIR: root,
     },
   });
   const firstLine = await new Promise<string>((resolve, reject) => {

@@ -177,8 +177,7 @@ test.describe("launching and the home grid", () => {
       .toEqual(["", tool.id, "", "", ""]);
   });
 
-  // Needs launch_app in the command table.
-  test.fixme("type a query and launch with Enter; the home grid follows", async ({ bridge, page }) => {
+  test("type a query and launch with Enter; the home grid follows", async ({ bridge, page }) => {
     const { folder, marker } = await makeToolFolder(bridge, ["hello-tool", "world-tool"]);
     await bridge.call("add_folder", { path: folder });
     await openWindow(page, bridge, "main");
@@ -250,8 +249,7 @@ test.describe("launching and the home grid", () => {
     await expect.poll(pinned).toEqual(Array.from({ length: 18 }, () => ""));
   });
 
-  // Needs exclude_app in the command table.
-  test.fixme("exclude from the result menu", async ({ bridge, page }) => {
+  test("exclude from the result menu", async ({ bridge, page }) => {
     const { folder } = await makeToolFolder(bridge, ["hello-tool", "hello-other"]);
     await bridge.call("add_folder", { path: folder });
     await openWindow(page, bridge, "main");
@@ -265,8 +263,7 @@ test.describe("launching and the home grid", () => {
     expect(excluded.map((app) => app.name)).toEqual([toolName("hello-other")]);
   });
 
-  // Needs register_files and register_items in the command table.
-  test.fixme("files dropped on the launcher are registered", async ({ bridge, page }) => {
+  test("files dropped on the launcher are registered", async ({ bridge, page }) => {
     const { folder } = await makeToolFolder(bridge, ["hello-tool"]);
     await openWindow(page, bridge, "main");
     await bridge.drag("main", "enter", []);

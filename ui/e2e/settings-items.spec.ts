@@ -34,9 +34,7 @@ test.describe("item management tabs", () => {
     await expect(page.getByText("除外されたアプリはありません")).toBeVisible();
   });
 
-  // Needs get_apps, get_excluded_apps, exclude_app, include_app, rename_app, set_tags and
-  // bulk_exclude_apps in the command table.
-  test.fixme("apps: exclude, restore, rename, tag and bulk exclude", async ({ bridge, page }) => {
+  test("apps: exclude, restore, rename, tag and bulk exclude", async ({ bridge, page }) => {
     const { folder } = await makeToolFolder(bridge, ["alpha-tool", "beta-tool", "gamma-tool"]);
     await bridge.call("add_folder", { path: folder });
     await openWindow(page, bridge, "settings");
@@ -83,12 +81,11 @@ test.describe("item management tabs", () => {
     ]);
   });
 
-  // Needs register_items, get_items_by_type, delete_app and open_item in the command table.
   for (const { tab, itemType, label } of [
     { tab: "ファイル", itemType: "file", label: "ファイル" },
     { tab: "フォルダ", itemType: "folder", label: "フォルダ" },
   ]) {
-    test.fixme(`${tab}: dropped paths are registered, listed and deleted`, async ({ bridge, page }) => {
+    test(`${tab}: dropped paths are registered, listed and deleted`, async ({ bridge, page }) => {
       const note = path.join(bridge.root, "note.txt");
       await writeFile(note, "a note\n");
       const dropped = itemType === "file" ? note : bridge.root;
@@ -111,9 +108,7 @@ test.describe("item management tabs", () => {
     });
   }
 
-  // Needs register_command, get_items_by_type, get_command_data, update_command, rename_app,
-  // launch_command and delete_app in the command table.
-  test.fixme("commands: add, run, edit and delete through the editor", async ({ bridge, page }) => {
+  test("commands: add, run, edit and delete through the editor", async ({ bridge, page }) => {
     const marker = path.join(bridge.root, "ran.txt");
     await openWindow(page, bridge, "settings");
     await page.getByRole("tab", { name: "コマンド" }).click();
