@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev libglib2.0-dev
-  libgtk-3-dev libpng-dev adwaita-icon-theme hicolor-icon-theme shared-mime-info gsettings-desktop-schemas
+  libgtk-3-dev libx11-dev libpng-dev adwaita-icon-theme hicolor-icon-theme shared-mime-info gsettings-desktop-schemas
   libwine
   chromium fonts-noto-cjk
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev fzf
   clang-16 libclang-rt-16-dev clang-format clang-tidy-16
 )
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the unit and integration suites
 # (plain, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer), the fuzz targets for a
-# short run each, the formatting and static checks, and the page's unit and browser tests.
+# short run each, the formatting and static checks, the page's unit and browser tests, and the
+# benchmarks, whose figures are printed and never fail the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,5 +40,13 @@ done
 
 step "page"
 ./scripts/test-ui.sh
+
+step "benchmarks (reported, not gated)"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$jobs"
+for benchmark in build/bench/bench/*_bench; do
+  echo "running $(basename "$benchmark")"
+  "$benchmark" 2>&1 | tail -n 12 || echo "$(basename "$benchmark") did not finish"
+done
 
 step "all tests passed"

@@ -1,10 +1,12 @@
 #include <chrono>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
 #include "core/catalogue/statements.h"
+#include "core/debug_log.h"
 
 namespace quill::testing {
 namespace {
@@ -51,6 +53,7 @@ protected:
 TEST_F(LaunchCommandsTest, ASecondPressWithinFiveSecondsCountsButStartsNothing)
 {
     app_.platform.clock_seconds = 1'800'000'000;
+    enable_debug_log(app_.dir / "debug.log");
     store("tool", app_.dir / "Tool.exe");
     ASSERT_TRUE(call("launch_app", { { "appId", "tool" } }));
     app_.platform.processes = std::vector<ProcessEntry> { { 7, "init" }, { 42, "TOOL.EXE" } };
@@ -60,6 +63,9 @@ TEST_F(LaunchCommandsTest, ASecondPressWithinFiveSecondsCountsButStartsNothing)
     EXPECT_EQ(calls.opened, std::vector<std::filesystem::path> { app_.dir / "Tool.exe" });
     EXPECT_EQ(calls.brought_to_front, std::vector<std::uint32_t> { 42 }); // the new window comes forward
     EXPECT_EQ(launches_of("tool"), std::pair(std::int64_t { 2 }, std::optional<std::int64_t> { 1'800'000'000 }));
+    EXPECT_TRUE(std::regex_match(read_file(app_.dir / "debug.log"),
+        std::regex(R"(\[\d\d:\d\d:\d\d\.\d{3}\] launch_app: 'tool\.exe' launched \d+ms ago, skipping duplicate\n)")))
+        << read_file(app_.dir / "debug.log");
 }
 
 TEST_F(LaunchCommandsTest, ARunningCopyIsBroughtForwardInsteadOfStartingAnother)
