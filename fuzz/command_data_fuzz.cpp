@@ -9,16 +9,9 @@
 
 #include "core/command_items/command_data.h"
 #include "core/command_items/script_text.h"
+#include "fuzz_stop.h"
 
-namespace {
-
-[[noreturn]] void stop(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
+using quill::fuzzing::stop;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -13,16 +13,13 @@
 
 #include "core/desktop_entry/desktop_entry.h"
 #include "core/text/utf8.h"
+#include "fuzz_stop.h"
 
 namespace {
 
-namespace entry = quill::desktop_entry;
+using quill::fuzzing::stop;
 
-[[noreturn]] void stop(const char* what, std::string_view detail = {})
-{
-    std::fprintf(stderr, "%s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
+namespace entry = quill::desktop_entry;
 
 std::string quoted(const std::vector<std::string>& arguments)
 {

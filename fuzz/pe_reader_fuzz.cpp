@@ -11,16 +11,9 @@
 
 #include "core/pe/pe_resources.h"
 #include "core/text/utf8.h"
+#include "fuzz_stop.h"
 
-namespace {
-
-[[noreturn]] void stop(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
+using quill::fuzzing::stop;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

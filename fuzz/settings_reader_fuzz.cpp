@@ -12,14 +12,11 @@
 #include "core/json/pretty_writer.h"
 #include "core/json/strict_json.h"
 #include "core/settings/settings.h"
+#include "fuzz_stop.h"
 
 namespace {
 
-[[noreturn]] void stop(const char* what, const std::string& detail = {})
-{
-    std::fprintf(stderr, "%s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
-    std::abort();
-}
+using quill::fuzzing::stop;
 
 // The position tree has one node per array element and object member, all inside the text.
 void check_positions(const quill::Json& value, const quill::JsonPositions& positions)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/back_end.h"
 #include "app/commands/register.h"
@@ -33,6 +36,22 @@ struct AppFixture {
     CommandReply call(std::string_view name, std::string_view arguments = "{}")
     {
         return table.run_text(*context, name, arguments);
+    }
+
+    // The answer of a call that must succeed.
+    Json call_json(std::string_view name, const Json& arguments)
+    {
+        auto reply = call(name, arguments.dump());
+        EXPECT_TRUE(reply) << name << ": " << reply.error();
+        return reply ? Json::parse(*reply) : Json();
+    }
+
+    // The error text of a call that must fail.
+    std::string call_error(std::string_view name, const Json& arguments)
+    {
+        auto reply = call(name, arguments.dump());
+        EXPECT_FALSE(reply) << name << " succeeded";
+        return reply ? std::string() : reply.error();
     }
 };
 

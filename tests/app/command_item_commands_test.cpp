@@ -20,19 +20,8 @@ protected:
         app_.platform.temporary_dir = app_.dir / "tmp";
     }
 
-    Json call(std::string_view name, const Json& args)
-    {
-        auto reply = app_.call(name, args.dump());
-        EXPECT_TRUE(reply) << name << ": " << reply.error();
-        return reply ? Json::parse(*reply) : Json();
-    }
-
-    std::string call_error(std::string_view name, const Json& args)
-    {
-        auto reply = app_.call(name, args.dump());
-        EXPECT_FALSE(reply) << name;
-        return reply ? std::string() : reply.error();
-    }
+    Json call(std::string_view name, const Json& args) { return app_.call_json(name, args); }
+    std::string call_error(std::string_view name, const Json& args) { return app_.call_error(name, args); }
 
     std::string register_command(const std::string& cmd, bool admin = false, bool keep_open = false)
     {

@@ -33,19 +33,8 @@ protected:
         }
     }
 
-    Json call(std::string_view name, const Json& args)
-    {
-        auto reply = app_.call(name, args.dump());
-        EXPECT_TRUE(reply) << name << ": " << reply.error();
-        return reply ? Json::parse(*reply) : Json();
-    }
-
-    std::string call_error(std::string_view name, const Json& args)
-    {
-        auto reply = app_.call(name, args.dump());
-        EXPECT_FALSE(reply) << name;
-        return reply ? std::string() : reply.error();
-    }
+    Json call(std::string_view name, const Json& args) { return app_.call_json(name, args); }
+    std::string call_error(std::string_view name, const Json& args) { return app_.call_error(name, args); }
 
     // One column of every row, by id.
     std::vector<std::string> column(const std::string& name)
