@@ -1,3 +1,6 @@
+import { writeFile } from "node:fs/promises";
+import path from "node:path";
+
 import { expect, makeToolFolder, openWindow, screenshot, test } from "./bridge";
 
 const TABS = [
@@ -37,6 +40,10 @@ for (const theme of ["light", "dark"] as const) {
     const pinned = Array.from({ length: 18 }, () => "");
     [0, 1, 2, 9, 13].forEach((slot, i) => (pinned[slot] = apps[i].id));
     await bridge.call("update_settings", { settings: { ...settings, theme, pinned_items: pinned } });
+    // Launches fill the recent and frequent sections; each start runs a harmless script.
+    for (const app of [apps[3], apps[4], apps[4]]) {
+      await bridge.call("launch_app", { appId: app.id }).catch(() => undefined);
+    }
     await bridge.emit("launcher-show");
     await expect(page.getByTestId("pinned-area").getByTestId("grid-tile")).toHaveCount(5);
     await screenshot(page, `launcher-home-${theme}`);
@@ -52,6 +59,24 @@ for (const theme of ["light", "dark"] as const) {
     await screenshot(page, `launcher-menu-${theme}`);
     await page.getByPlaceholder("アプリを検索...").fill("メモ");
     await expect(page.getByText("見つかりません")).toBeVisible();
+
+    // Registered files, folders and commands for their tabs.
+    const note = path.join(bridge.root, "議事録.txt");
+    await writeFile(note, "memo\n");
+    await bridge.call("register_items", { paths: [note], itemType: "file" });
+    await bridge.call("register_items", { paths: [folder, bridge.root], itemType: "folder" });
+    await bridge.call("register_command", {
+      name: "ビルド",
+      cmd: "make -C ~/src\nmake test",
+      admin: false,
+      keepOpen: true,
+    });
+    await bridge.call("register_command", {
+      name: "Restart network",
+      cmd: "systemctl restart NetworkManager",
+      admin: true,
+      keepOpen: false,
+    });
 
     const settingsPage = await context.newPage();
     settingsPage.on("console", watch);
