@@ -7,6 +7,7 @@ import { splitDropped } from "../launcher/state";
 import type { AppRecord } from "../types";
 import { FILTER_INPUT_CLASS, MUTED, SelectAll } from "./controls";
 import { DropOverlay, useDrop } from "./DropOverlay";
+import { itemEditors } from "./itemEdits";
 import { ItemRow } from "./ItemRow";
 import { filterItems, isAllSelected, toggleAll, toggleOne } from "./lists";
 
@@ -80,22 +81,7 @@ export function AppsTab() {
     setExcluded(apply);
   };
 
-  const rename = async (id: string, name: string) => {
-    try {
-      await invoke("rename_app", { appId: id, newName: name });
-      patch(id, { name, is_renamed: true });
-    } catch (error) {
-      console.error("Failed to rename app:", error);
-    }
-  };
-  const setTags = async (id: string, tags: string[]) => {
-    try {
-      await invoke("set_tags", { appId: id, tags });
-      patch(id, { tags });
-    } catch (error) {
-      console.error("Failed to set tags:", error);
-    }
-  };
+  const { rename, setTags } = itemEditors(patch);
   const excludeOne = async (id: string) => {
     try {
       await invoke("exclude_app", { appId: id });

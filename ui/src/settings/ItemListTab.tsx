@@ -5,6 +5,7 @@ import { SettingsBanner, useMessage } from "../Banner";
 import type { AppRecord } from "../types";
 import { FILTER_INPUT_CLASS, MUTED, SelectAll } from "./controls";
 import { DropOverlay, useDrop } from "./DropOverlay";
+import { itemEditors } from "./itemEdits";
 import { ItemRow } from "./ItemRow";
 import { filterItems, isAllSelected, toggleAll, toggleOne } from "./lists";
 
@@ -66,22 +67,7 @@ export function ItemListTab({
   const patch = (id: string, change: Partial<AppRecord>) =>
     setItems((list) => list.map((item) => (item.id === id ? { ...item, ...change } : item)));
 
-  const rename = async (id: string, name: string) => {
-    try {
-      await invoke("rename_app", { appId: id, newName: name });
-      patch(id, { name, is_renamed: true });
-    } catch (error) {
-      console.error("Failed to rename:", error);
-    }
-  };
-  const setTags = async (id: string, tags: string[]) => {
-    try {
-      await invoke("set_tags", { appId: id, tags });
-      patch(id, { tags });
-    } catch (error) {
-      console.error("Failed to set tags:", error);
-    }
-  };
+  const { rename, setTags } = itemEditors(patch);
   const forget = (ids: ReadonlySet<string>) => {
     setItems((list) => list.filter((item) => !ids.has(item.id)));
     setSelection((selected) => new Set([...selected].filter((id) => !ids.has(id))));
