@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the build's own prefix: wine-run.sh STATE_DIR PROGRAM [ARGS...]
+# STATE_DIR holds the prefix and a home folder of its own, so Wine links nothing into the real home.
+set -euo pipefail
+state=$(realpath -m "$1")
+shift
+mkdir -p "$state/home" "$state/prefix"
+export WINEPREFIX="$state/prefix"
+export HOME="$state/home"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+exec /usr/lib/wine/wine64 "$@"
