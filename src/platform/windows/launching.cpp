@@ -49,9 +49,10 @@ Status WindowsPlatform::run_command_script(const std::filesystem::path& script, 
 {
     if (elevated)
         return shell_run_elevated(script);
-    // The outer interpreter's start opens a new console in which the inner one runs the file.
-    // The file's path is ours (temporary folder, random name) and is quoted all the same.
-    return start_process({ "cmd", "/C", "start", "", "cmd", "/C", path_text(script) }, true);
+    // One interpreter in a new console, not "cmd /C start "" cmd /C path": the inner cmd would
+    // drop the quotes around a temporary folder holding & or parentheses (a user name may) and
+    // run the rest of the path as commands.
+    return start_batch_file_in_new_console(script);
 }
 
 } // namespace quill

@@ -79,3 +79,14 @@ std::string file_text(const std::filesystem::path& file)
 }
 
 } // namespace quill::testing
+
+namespace quill::testing {
+
+void write_bytes(const std::filesystem::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    EXPECT_TRUE(out.good()) << "cannot write " << file;
+}
+
+} // namespace quill::testing

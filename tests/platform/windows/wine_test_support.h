@@ -33,5 +33,6 @@ std::optional<std::string> wait_for_file(
     const std::filesystem::path& file, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 std::string file_text(const std::filesystem::path& file);
+void write_bytes(const std::filesystem::path& file, const std::string& bytes);
 
 } // namespace quill::testing
