@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the unit and integration suites
-# (plain, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer), the fuzz targets for a
-# short run each, the formatting and static checks, and the page's unit and browser tests.
+# (plain, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer), the Windows backend
+# cross-built with MinGW-w64 and tested under Wine, the fuzz targets for a short run each, the
+# formatting and static checks, and the page's unit and browser tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,11 @@ for preset in debug asan tsan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+step "build and test: windows (MinGW-w64, run under Wine)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows
 
 step "static analysis"
 # clang 16 reads libstdc++'s <expected>; the fuzz configuration is the clang build of every source.
