@@ -3,6 +3,8 @@
 // outcome of the mode it was asked for.
 //   --claim-mutex   tries to become the single instance; reports "claimed" or "taken"
 //   --hold-mutex    becomes the single instance, reports "holding" and waits to be ended
+//   --window        shows a minimized top-level window of class "QuillProbeWindow", reports
+//                   "window" (or "no window" without a display) and keeps it while "stay" is beside it
 //   anything else   reports the arguments, then waits while a file "stay" is beside it
 
 #include <filesystem>
@@ -34,6 +36,37 @@ void report(const std::string& text)
     std::filesystem::rename(folder / L"report.partial", folder / L"report.txt");
 }
 
+bool keep_running()
+{
+    return std::filesystem::exists(own_folder() / L"stay");
+}
+
+int show_window_while_asked()
+{
+    WNDCLASSW window_class {};
+    window_class.lpfnWndProc = DefWindowProcW;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = L"QuillProbeWindow";
+    RegisterClassW(&window_class);
+    HWND window = CreateWindowExW(0, window_class.lpszClassName, L"quill probe", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200,
+        nullptr, nullptr, window_class.hInstance, nullptr);
+    if (window == nullptr) {
+        report("no window");
+        return 0;
+    }
+    ShowWindow(window, SW_SHOWMINIMIZED);
+    report("window");
+    for (int waited = 0; waited < 3000 && keep_running(); ++waited) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -51,11 +84,13 @@ int wmain(int argc, wchar_t** argv)
         Sleep(60'000);
         return 0;
     }
+    if (mode == L"--window")
+        return show_window_while_asked();
     std::string arguments;
     for (int i = 1; i < argc; ++i)
         arguments += quill::windows_desktop::narrow(argv[i]) + "\n";
     report(arguments);
-    for (int waited = 0; waited < 600 && std::filesystem::exists(own_folder() / L"stay"); ++waited)
+    for (int waited = 0; waited < 600 && keep_running(); ++waited)
         Sleep(50);
     return 0;
 }

@@ -17,23 +17,6 @@ namespace {
 
 using windows_desktop::SingleInstance;
 
-// Runs a copy of the probe in its own folder with one argument; returns its process handle.
-HANDLE start_probe(const std::filesystem::path& folder, const std::wstring& argument)
-{
-    const auto program = folder / L"quill-probe.exe";
-    if (!std::filesystem::exists(program))
-        std::filesystem::copy_file(probe_program(), program);
-    std::filesystem::remove(folder / L"report.txt");
-    std::wstring command_line = L"\"" + program.wstring() + L"\" " + argument;
-    STARTUPINFOW startup {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process {};
-    EXPECT_TRUE(
-        CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    CloseHandle(process.hThread);
-    return process.hProcess;
-}
-
 std::string probe_answer(const std::filesystem::path& folder, const std::wstring& argument)
 {
     HANDLE process = start_probe(folder, argument);

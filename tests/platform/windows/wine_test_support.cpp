@@ -37,6 +37,22 @@ std::filesystem::path probe_program()
     return from_environment("QUILL_PROBE");
 }
 
+void* start_probe(const std::filesystem::path& folder, const std::wstring& argument)
+{
+    const auto program = folder / L"quill-probe.exe";
+    if (!std::filesystem::exists(program))
+        std::filesystem::copy_file(probe_program(), program);
+    std::filesystem::remove(folder / L"report.txt");
+    std::wstring command_line = L"\"" + program.wstring() + L"\" " + argument;
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    EXPECT_TRUE(
+        CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
 std::filesystem::path wine_images()
 {
     return from_environment("QUILL_WINE_IMAGES");

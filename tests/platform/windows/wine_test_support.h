@@ -12,6 +12,10 @@ std::filesystem::path windows_path(const std::string& path);
 
 // The probe program built beside the tests (QUILL_PROBE).
 std::filesystem::path probe_program();
+// Runs a copy of the probe in `folder` with one argument, after removing its last report; the
+// process handle is the caller's to close.
+void* start_probe(const std::filesystem::path& folder, const std::wstring& argument);
+
 // Wine's own programs and libraries, as Windows paths (QUILL_WINE_IMAGES).
 std::filesystem::path wine_images();
 
