@@ -8,6 +8,7 @@
 
 #include "platform/windows/hotkey_thread.h"
 #include "platform/windows/system_error_text.h"
+#include "platform/windows/wall_clock.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_platform_impl.h"
 
@@ -86,11 +87,9 @@ Status WindowsPlatform::random_bytes(std::span<std::byte> out)
 
 std::int64_t WindowsPlatform::unix_seconds_now()
 {
-    FILETIME now {};
-    GetSystemTimePreciseAsFileTime(&now);
-    // FILETIME counts 100 ns steps since 1601-01-01; the Unix epoch is 11644473600 s later.
-    const std::uint64_t ticks = (std::uint64_t { now.dwHighDateTime } << 32) | now.dwLowDateTime;
-    return static_cast<std::int64_t>(ticks / 10'000'000) - 11'644'473'600;
+    // Whole seconds, rounded down also before the epoch.
+    const std::int64_t steps = unix_time_in_100ns();
+    return steps >= 0 ? steps / 10'000'000 : -((-steps + 9'999'999) / 10'000'000);
 }
 
 std::unique_ptr<Platform> make_windows_platform(std::filesystem::path logon_program)
