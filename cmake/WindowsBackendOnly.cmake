@@ -13,6 +13,7 @@ add_library(quill_core_portable STATIC
   ${quill_src}/core/pe/utf16.cpp
   ${quill_src}/core/pe/version_info_node.cpp
   ${quill_src}/core/pe/version_resource.cpp
+  ${quill_src}/core/placement/launcher_position.cpp
   ${quill_src}/core/text/path_text.cpp
   ${quill_src}/core/text/utf8.cpp
   ${quill_src}/core/text/white_space.cpp
