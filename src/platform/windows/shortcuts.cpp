@@ -9,7 +9,6 @@
 // clang-format on
 
 #include "core/text/path_text.h"
-#include "core/text/utf8.h"
 #include "platform/windows/com_apartment.h"
 #include "platform/windows/com_released.h"
 #include "platform/windows/wide_text.h"
@@ -90,10 +89,10 @@ std::optional<ShortcutTarget> WindowsPlatform::resolve_shortcut(const std::files
     if (!target || lower_case_extension(*target) != L".exe" || !is_existing_file(*target))
         return std::nullopt;
     const std::string program = path_text(*target);
-    // The shortcut's own name is what the Start Menu shows.
-    std::string name = narrow(shortcut.stem().wstring());
-    if (name.empty() || name.find("\xEF\xBF\xBD") != std::string::npos)
-        name = path_text(target->filename());
+    // The shortcut's own name is what the Start Menu shows; the program's file name stands in for
+    // a name that is not text.
+    const std::wstring stem = shortcut.stem().wstring();
+    const std::string name = !stem.empty() && is_well_formed_utf16(stem) ? narrow(stem) : path_text(target->filename());
     return ShortcutTarget { name, program, path_text(shortcut) };
 }
 
