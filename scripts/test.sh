@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the unit and integration suites
-# (plain, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer), the Windows backend
-# cross-built with MinGW-w64 and tested under Wine, the fuzz targets for a short run each, the
-# formatting and static checks, and the page's unit and browser tests.
+# (plain, AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer), the fuzz targets for a
+# short run each, the formatting and static checks, and the page's unit and browser tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +20,8 @@ for preset in debug asan tsan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# The Windows backend, cross-built with MinGW-w64; CTest runs its tests under Wine with an X
+# server of their own (about two minutes from a clean build folder).
 step "build and test: windows (MinGW-w64, run under Wine)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
