@@ -118,24 +118,32 @@ TEST_F(HostileFolder, OpenFolderWithGivesTheProgramThePathAsOneArgument)
 
 // cmd expands %NAME% in any command line it reads, so a batch file's own path must hold no "%";
 // ours lies in the temporary folder under a random name.
+// Elevated, the shell starts the file through its association; Wine runs it without elevation,
+// so that start shows only that the path reaches cmd intact.
 TEST_F(HostileFolderWithoutPercent, BatchFileRunsInCmdAndWritesItsOutput)
 {
-    // The script of a command item, through the same text the launcher writes.
-    const std::string output = path_text(folder / L"out.txt");
-    const auto text = command_items::batch_file_text(command_items::runnable_lines("echo first> \"" + output
-                                                         + "\"\r\nREM skipped\r\n  echo second>> \"" + output + "\""),
-        false);
-    const auto script = folder / L"quill_cmd_test.bat";
-    write_bytes(script, text);
-    ASSERT_TRUE(platform->run_command_script(script, false));
-    auto written = wait_for_file(folder / L"out.txt");
-    ASSERT_TRUE(written);
-    // cmd may still be writing the second line when the file appears.
-    for (int tries = 0; tries < 100 && written->find("second") == std::string::npos; ++tries) {
-        Sleep(50);
-        written = file_text(folder / L"out.txt");
+    for (bool elevated : { false, true }) {
+        SCOPED_TRACE(elevated ? "elevated" : "plain");
+        // The script of a command item, through the same text the launcher writes.
+        const auto output_file = folder / (elevated ? L"elevated.txt" : L"plain.txt");
+        const std::string output = path_text(output_file);
+        const auto text
+            = command_items::batch_file_text(command_items::runnable_lines("echo first> \"" + output
+                                                 + "\"\r\nREM skipped\r\n  echo second>> \"" + output + "\""),
+                false);
+        const auto script = folder / (elevated ? L"quill_cmd_elevated.bat" : L"quill_cmd_plain.bat");
+        write_bytes(script, text);
+        auto started = platform->run_command_script(script, elevated);
+        ASSERT_TRUE(started) << started.error();
+        auto written = wait_for_file(output_file);
+        ASSERT_TRUE(written);
+        // cmd may still be writing the second line when the file appears.
+        for (int tries = 0; tries < 100 && written->find("second") == std::string::npos; ++tries) {
+            Sleep(50);
+            written = file_text(output_file);
+        }
+        EXPECT_EQ(*written, "first\r\nsecond\r\n");
     }
-    EXPECT_EQ(*written, "first\r\nsecond\r\n");
 }
 
 TEST(Launching, MissingProgramsFailWithTheSystemsReason)
