@@ -27,9 +27,9 @@ void tap(WORD virtual_key)
     INPUT release = press;
     release.ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(1, &press, sizeof press);
-    std::this_thread::sleep_for(60ms);
+    std::this_thread::sleep_for(100ms);
     SendInput(1, &release, sizeof release);
-    std::this_thread::sleep_for(60ms);
+    std::this_thread::sleep_for(100ms);
 }
 
 class Poller : public ::testing::Test {
@@ -66,7 +66,7 @@ TEST_F(Poller, ReportsEachReleaseOfEitherSideOfTheChosenKeyOnly)
     auto got = releases();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_GE(got[0], before);
-    EXPECT_GE(got[1] - got[0], 60u); // release to release, at the poll's resolution
+    EXPECT_GE(got[1] - got[0], 100u); // release to release, at the poll's resolution
 
     mode.double_tap_key = static_cast<std::uint8_t>(DoubleTapKey::Shift);
     std::this_thread::sleep_for(30ms);
