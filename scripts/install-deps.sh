@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev libglib2.0-dev
   libgtk-3-dev libx11-dev libpng-dev adwaita-icon-theme hicolor-icon-theme shared-mime-info gsettings-desktop-schemas
   libwine
+  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 xvfb
   chromium fonts-noto-cjk
   googletest libgtest-dev libbenchmark-dev fzf
   clang-16 libclang-rt-16-dev clang-format clang-tidy-16

@@ -21,6 +21,13 @@ for preset in debug asan tsan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# The Windows backend, cross-built with MinGW-w64; CTest runs its tests under Wine with an X
+# server of their own (about two minutes from a clean build folder).
+step "build and test: windows (MinGW-w64, run under Wine)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows
+
 step "static analysis"
 # clang 16 reads libstdc++'s <expected>; the fuzz configuration is the clang build of every source.
 cmake --preset fuzz >/dev/null

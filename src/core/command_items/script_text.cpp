@@ -1,6 +1,6 @@
 #include "core/command_items/script_text.h"
 
-#include "core/listing/query_text.h"
+#include "core/text/white_space.h"
 
 namespace quill::command_items {
 
@@ -10,7 +10,7 @@ namespace {
 // and dropped before this is asked.
 std::string_view without_leading_white_space(std::string_view line)
 {
-    auto trimmed = listing::trim_white_space(line);
+    auto trimmed = trim_white_space(line);
     return line.substr(static_cast<std::size_t>(trimmed.data() - line.data()));
 }
 
@@ -30,7 +30,7 @@ std::vector<std::string> runnable_lines(std::string_view script)
         auto line = script.substr(0, end);
         while (line.ends_with('\r'))
             line.remove_suffix(1);
-        if (!listing::trim_white_space(line).empty() && !is_comment(line))
+        if (!trim_white_space(line).empty() && !is_comment(line))
             kept.emplace_back(line);
         if (end == std::string_view::npos)
             break;

@@ -1,7 +1,5 @@
 #include <string_view>
 
-#include <unicode/uchar.h>
-
 #include "core/pe/pe_image.h"
 #include "core/pe/pe_resources.h"
 #include "core/pe/read_image_file.h"
@@ -9,6 +7,7 @@
 #include "core/pe/utf16.h"
 #include "core/pe/version_info_node.h"
 #include "core/text/utf8.h"
+#include "core/text/white_space.h"
 
 namespace quill::pe {
 
@@ -100,12 +99,11 @@ std::u16string string_value(ByteView resource, const VersionInfoNode& node)
 std::optional<std::string> trimmed_text(std::u16string_view value)
 {
     const std::u32string code_points = decode_utf16(value);
-    auto is_space = [](char32_t code_point) { return u_isUWhiteSpace(static_cast<UChar32>(code_point)) != 0; };
     std::size_t begin = 0;
     std::size_t end = code_points.size();
-    while (begin < end && is_space(code_points[begin]))
+    while (begin < end && is_white_space(code_points[begin]))
         ++begin;
-    while (end > begin && is_space(code_points[end - 1]))
+    while (end > begin && is_white_space(code_points[end - 1]))
         --end;
     if (begin == end)
         return std::nullopt;

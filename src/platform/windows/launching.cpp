@@ -1,0 +1,58 @@
+#include <windows.h>
+
+#include "core/text/path_text.h"
+#include "platform/windows/process_start.h"
+#include "platform/windows/shell_execute.h"
+#include "platform/windows/windows_platform_impl.h"
+
+namespace quill {
+
+using namespace windows_desktop;
+
+Status WindowsPlatform::open_with_default_handler(const std::filesystem::path& file)
+{
+    // Through the shell's association, not "cmd /C start": the command interpreter would expand
+    // %NAME% inside the path and so open a different file than the one catalogued.
+    return shell_open(file);
+}
+
+Status WindowsPlatform::open_folder(const std::filesystem::path& folder)
+{
+    return start_process({ "explorer", path_text(folder) }, true);
+}
+
+Status WindowsPlatform::open_folder_with(const std::string& program, const std::filesystem::path& folder)
+{
+    return start_process({ program, path_text(folder) }, true);
+}
+
+Status WindowsPlatform::run_elevated(const std::filesystem::path& program)
+{
+    return shell_run_elevated(program);
+}
+
+std::filesystem::path WindowsPlatform::temp_dir()
+{
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+    if (length == 0 || length > MAX_PATH)
+        return std::filesystem::path(L"C:\\Windows\\Temp");
+    return std::filesystem::path(std::wstring(buffer, length));
+}
+
+ScriptKind WindowsPlatform::command_script_kind()
+{
+    return ScriptKind::Batch;
+}
+
+Status WindowsPlatform::run_command_script(const std::filesystem::path& script, bool elevated)
+{
+    if (elevated)
+        return shell_run_elevated(script);
+    // One interpreter in a new console, not "cmd /C start "" cmd /C path": the inner cmd would
+    // drop the quotes around a temporary folder holding & or parentheses (a user name may) and
+    // run the rest of the path as commands.
+    return start_batch_file_in_new_console(script);
+}
+
+} // namespace quill

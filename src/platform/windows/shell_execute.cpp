@@ -1,0 +1,40 @@
+#include "platform/windows/shell_execute.h"
+
+// clang-format off
+#include <windows.h> // first: the headers below use its types
+#include <shellapi.h>
+// clang-format on
+
+#include "platform/windows/com_apartment.h"
+#include "platform/windows/system_error_text.h"
+
+namespace quill::windows_desktop {
+
+Status shell_open(const std::filesystem::path& file)
+{
+    // Handlers may be shell extensions that need COM on the calling thread.
+    ComApartment apartment;
+    const std::wstring path = file.wstring();
+    SHELLEXECUTEINFOW info {};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"open";
+    info.lpFile = path.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info))
+        return fail(last_error_text());
+    return {};
+}
+
+Status shell_run_elevated(const std::filesystem::path& file)
+{
+    ComApartment apartment;
+    const std::wstring path = file.wstring();
+    auto result
+        = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"runas", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result <= 32)
+        return fail("ShellExecuteW failed (code " + std::to_string(result) + ")");
+    return {};
+}
+
+} // namespace quill::windows_desktop

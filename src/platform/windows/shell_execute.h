@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "core/result.h"
+
+namespace quill::windows_desktop {
+
+// Opens a file with the verb "open" of its association: a program runs, a shortcut starts its
+// target, a document opens in its handler. No command interpreter reads the path.
+Status shell_open(const std::filesystem::path& file);
+
+// Starts a file with the verb "runas" (administrator rights); a refusal or failure is
+// "ShellExecuteW failed (code N)" with the shell's return value.
+Status shell_run_elevated(const std::filesystem::path& file);
+
+} // namespace quill::windows_desktop

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace quill {
+
+namespace windows_desktop {
+class HotkeyThread;
+}
+
+// The Windows desktop backend. Its services are defined across this folder, one file per area.
+class WindowsPlatform final : public Platform {
+public:
+    explicit WindowsPlatform(std::filesystem::path logon_program);
+    ~WindowsPlatform() override;
+
+    // windows_platform.cpp
+    std::optional<std::filesystem::path> executable_path() override;
+    std::optional<std::string> environment_variable(const std::string& name) override;
+    std::optional<std::filesystem::path> legacy_data_dir() override;
+    Status random_bytes(std::span<std::byte> out) override;
+    std::int64_t unix_seconds_now() override;
+
+    // autostart.cpp
+    Status set_autostart(bool enabled) override;
+
+    // launching.cpp
+    Status open_with_default_handler(const std::filesystem::path& file) override;
+    Status open_folder(const std::filesystem::path& folder) override;
+    Status open_folder_with(const std::string& program, const std::filesystem::path& folder) override;
+    Status run_elevated(const std::filesystem::path& program) override;
+    std::filesystem::path temp_dir() override;
+    ScriptKind command_script_kind() override;
+    Status run_command_script(const std::filesystem::path& script, bool elevated) override;
+
+    // processes.cpp
+    std::optional<std::vector<ProcessEntry>> running_processes() override;
+    void bring_to_front(std::uint32_t pid) override;
+
+    // shortcuts.cpp
+    FileRole classify_file(const std::filesystem::path& file) override;
+    std::optional<ShortcutTarget> resolve_shortcut(const std::filesystem::path& shortcut) override;
+    StartMenuPaths start_menu_paths() override;
+
+    // icons.cpp
+    std::optional<RgbaImage> program_icon(const std::filesystem::path& program) override;
+    std::optional<RgbaImage> file_icon(const std::filesystem::path& file) override;
+    Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) override;
+
+    // global_shortcuts.cpp
+    Status register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) override;
+    void unregister_global_shortcuts() override;
+
+private:
+    std::filesystem::path logon_program_;
+    std::unique_ptr<windows_desktop::HotkeyThread> hotkeys_;
+};
+
+} // namespace quill
