@@ -9,6 +9,7 @@ CommandTable make_command_table()
     register_folder_commands(table);
     register_icon_commands(table);
     register_settings_commands(table);
+    register_window_commands(table);
     return table;
 }
 

@@ -9,6 +9,7 @@ void register_listing_commands(CommandTable& table);
 void register_folder_commands(CommandTable& table);
 void register_icon_commands(CommandTable& table);
 void register_settings_commands(CommandTable& table);
+void register_window_commands(CommandTable& table);
 
 CommandTable make_command_table();
 
