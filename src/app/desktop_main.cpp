@@ -180,8 +180,8 @@ int main()
     if (!icon_folder)
         return fatal("no app icon");
     int exit_status = 0;
-    auto tray = create_tray_icon(*icon_folder,
-        [&pages, &exit_status](const std::string& id) { on_tray_entry(id, pages, exit_status); });
+    auto tray = create_tray_icon(
+        *icon_folder, [&pages, &exit_status](const std::string& id) { on_tray_entry(id, pages, exit_status); });
     if (!tray)
         return fatal(tray.error());
 

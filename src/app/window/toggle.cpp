@@ -11,7 +11,10 @@ namespace quill {
 
 namespace {
 
-const char* text_of(bool value) { return value ? "true" : "false"; }
+const char* text_of(bool value)
+{
+    return value ? "true" : "false";
+}
 
 // Turns hiding on focus loss off for the toggle's duration; answers whether it was on.
 bool suspend_blur_hide(AppState& state)

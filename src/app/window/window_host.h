@@ -27,7 +27,7 @@ struct ScreenRect {
 struct MonitorInfo {
     MonitorHandle handle = 0;
     ScreenRect work_area; // the monitor less panels and task bars
-    double dpi = 96;      // 96 per unit of scale
+    double dpi = 96; // 96 per unit of scale
 };
 
 struct RgbaTint {

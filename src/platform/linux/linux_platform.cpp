@@ -117,7 +117,10 @@ Status LinuxPlatform::register_global_shortcut(const KeyCombination& combination
     return linux_desktop::grab_key_combination(combination, std::move(on_press));
 }
 
-void LinuxPlatform::unregister_global_shortcuts() { linux_desktop::release_key_combinations(); }
+void LinuxPlatform::unregister_global_shortcuts()
+{
+    linux_desktop::release_key_combinations();
+}
 
 std::filesystem::path program_beside_this_one(const std::string& name)
 {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -68,8 +69,9 @@ KeySym keysym_for(const std::string& key)
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9')
         return XK_0 + (key[0] - '0');
     if (key.size() >= 2 && key[0] == 'F') {
-        int number = std::atoi(key.c_str() + 1);
-        if (number >= 1 && number <= 24)
+        int number = 0;
+        auto [end, error] = std::from_chars(key.data() + 1, key.data() + key.size(), number);
+        if (error == std::errc() && end == key.data() + key.size() && number >= 1 && number <= 24)
             return XK_F1 + (number - 1);
     }
     return NoSymbol;
@@ -123,8 +125,8 @@ public:
             for (auto variant : variants)
                 XUngrabKey(display_, keycode, variant, root);
             XSync(display_, False);
-            return fail("the combination " + key_combination_text(combination)
-                + " is already taken by another program");
+            return fail(
+                "the combination " + key_combination_text(combination) + " is already taken by another program");
         }
         keycode_ = keycode;
         variants_ = std::move(variants);
@@ -228,6 +230,9 @@ Status grab_key_combination(const KeyCombination& combination, std::function<voi
     return grabber().grab(combination, std::move(on_press));
 }
 
-void release_key_combinations() { grabber().release(); }
+void release_key_combinations()
+{
+    grabber().release();
+}
 
 } // namespace quill::linux_desktop

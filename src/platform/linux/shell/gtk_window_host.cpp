@@ -1,10 +1,10 @@
 #include "platform/linux/shell/gtk_window_host.h"
 
-#include "platform/linux/shell/page_shell.h"
-
 #include <algorithm>
 
 #include <gdk/gdkx.h>
+
+#include "platform/linux/shell/page_shell.h"
 // Xlib defines Status as a macro; the project's Status is a type.
 #undef Status
 
@@ -15,7 +15,10 @@ namespace {
 constexpr const char* kShellEnded = "the window shell has ended";
 constexpr const char* kNoMainWindow = "window 'main' not found";
 
-int scale_of(GdkMonitor* monitor) { return monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1; }
+int scale_of(GdkMonitor* monitor)
+{
+    return monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1;
+}
 
 } // namespace
 
@@ -73,8 +76,8 @@ std::optional<MonitorInfo> GtkWindowHost::monitor_at(ScreenPoint point)
             GdkRectangle area {};
             gdk_monitor_get_workarea(monitor, &area);
             return MonitorInfo { reinterpret_cast<MonitorHandle>(monitor),
-                ScreenRect { area.x * scale, area.y * scale, (area.x + area.width) * scale,
-                    (area.y + area.height) * scale },
+                ScreenRect {
+                    area.x * scale, area.y * scale, (area.x + area.width) * scale, (area.y + area.height) * scale },
                 96.0 * scale };
         })
         .value_or(std::nullopt);
@@ -88,7 +91,8 @@ MonitorHandle GtkWindowHost::main_monitor()
             GdkWindow* native = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
             if (native == nullptr)
                 return 0;
-            return reinterpret_cast<MonitorHandle>(gdk_display_get_monitor_at_window(gdk_display_get_default(), native));
+            return reinterpret_cast<MonitorHandle>(
+                gdk_display_get_monitor_at_window(gdk_display_get_default(), native));
         })
         .value_or(0);
 }

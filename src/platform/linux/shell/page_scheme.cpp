@@ -32,8 +32,8 @@ void serve_page_file(WebKitURISchemeRequest* request, gpointer)
     }
 
     // The bytes live as long as the program, so the stream needs no copy.
-    GInputStream* stream = g_memory_input_stream_new_from_data(asset->bytes.data(),
-        static_cast<gssize>(asset->bytes.size()), nullptr);
+    GInputStream* stream
+        = g_memory_input_stream_new_from_data(asset->bytes.data(), static_cast<gssize>(asset->bytes.size()), nullptr);
     gint64 length = static_cast<gint64>(asset->bytes.size());
     if (asset->compressed) {
         GZlibDecompressor* gunzip = g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP);

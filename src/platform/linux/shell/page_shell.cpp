@@ -8,7 +8,6 @@
 
 namespace quill::linux_shell {
 
-
 namespace {
 
 // Event and command names are what the page's code spells; nothing else is relayed.
@@ -89,13 +88,13 @@ struct PageCallbacks {
         return TRUE;
     }
 
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-        gpointer)
+    static gboolean on_decide_policy(
+        WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
     {
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
             return FALSE;
-        auto* action = webkit_navigation_policy_decision_get_navigation_action(
-            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        auto* action
+            = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         // The page never leaves its origin and never opens windows of its own.
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || uri == nullptr || !is_page_origin(uri)) {
@@ -180,8 +179,8 @@ struct PageCallbacks {
         return TRUE;
     }
 
-    static void on_drag_data(GtkWidget* widget, GdkDragContext* drag, gint, gint, GtkSelectionData* selection,
-        guint, guint time, gpointer data)
+    static void on_drag_data(GtkWidget* widget, GdkDragContext* drag, gint, gint, GtkSelectionData* selection, guint,
+        guint time, gpointer data)
     {
         auto& page = *static_cast<PageShell::Page*>(data);
         g_signal_stop_emission_by_name(widget, "drag-data-received");
@@ -204,7 +203,8 @@ void fix_window_size(GtkWindow* window, int width, int height)
     GdkGeometry hints {};
     hints.min_width = hints.max_width = width;
     hints.min_height = hints.max_height = height;
-    gtk_window_set_geometry_hints(window, nullptr, &hints, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    gtk_window_set_geometry_hints(
+        window, nullptr, &hints, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
     gtk_window_resize(window, width, height);
 }
 
@@ -253,12 +253,12 @@ GtkWindow* PageShell::create_window(const PageWindowOptions& options)
     }
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-        "user-content-manager", content, nullptr));
+    auto* view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager", content, nullptr));
     g_object_unref(content);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "quill", nullptr);
-    g_signal_connect(content, "script-message-with-reply-received::quill", G_CALLBACK(PageCallbacks::on_message),
-        page.get());
+    g_signal_connect(
+        content, "script-message-with-reply-received::quill", G_CALLBACK(PageCallbacks::on_message), page.get());
     if (options.transparent) {
         GdkRGBA clear { 0, 0, 0, 0 };
         webkit_web_view_set_background_color(view, &clear);
@@ -334,8 +334,8 @@ void PageShell::handle_message(Page& page, const Json& message, WebKitScriptMess
         auto arguments = message.value("args", std::string("{}"));
         webkit_script_message_reply_ref(reply);
         g_object_ref(js);
-        table_.dispatch(runner_, context_, std::move(command), std::move(arguments),
-            [this, reply, js](CommandReply answer) {
+        table_.dispatch(
+            runner_, context_, std::move(command), std::move(arguments), [this, reply, js](CommandReply answer) {
                 // The reply belongs to the GTK thread; the command ran on a worker.
                 bool posted = main_thread_.post([reply, js, answer = std::move(answer)] {
                     if (answer)
@@ -355,7 +355,8 @@ void PageShell::handle_message(Page& page, const Json& message, WebKitScriptMess
             reply_error(reply, "an event needs a plain name");
             return;
         }
-        send_to_all(Json { { "kind", "event" }, { "event", event }, { "payload", parse_text_member(message, "payload") } });
+        send_to_all(
+            Json { { "kind", "event" }, { "event", event }, { "payload", parse_text_member(message, "payload") } });
         reply_json(reply, js, nullptr);
         return;
     }

@@ -76,8 +76,8 @@ public:
 private:
     friend struct PageCallbacks;
     void handle_message(Page& page, const Json& message, WebKitScriptMessageReply* reply, JSCContext* js);
-    void handle_window_op(Page& page, std::string_view op, const Json& args, WebKitScriptMessageReply* reply,
-        JSCContext* js);
+    void handle_window_op(
+        Page& page, std::string_view op, const Json& args, WebKitScriptMessageReply* reply, JSCContext* js);
     void forget(const std::string& label);
 
     const CommandTable& table_;

@@ -75,8 +75,8 @@ void PageShell::handle_window_op(
         return;
     }
     if (op == "start-drag") {
-        gtk_window_begin_move_drag(page.window, GDK_BUTTON_PRIMARY, page.press_root_x, page.press_root_y,
-            page.press_time);
+        gtk_window_begin_move_drag(
+            page.window, GDK_BUTTON_PRIMARY, page.press_root_x, page.press_root_y, page.press_time);
         reply_value(reply, js, nullptr);
         return;
     }

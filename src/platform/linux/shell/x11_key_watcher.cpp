@@ -28,7 +28,10 @@ constexpr std::array<std::array<KeySym, 2>, 3> kKeyPairs { {
 
 } // namespace
 
-X11KeyWatcher::~X11KeyWatcher() { stop(); }
+X11KeyWatcher::~X11KeyWatcher()
+{
+    stop();
+}
 
 Status X11KeyWatcher::start(TriggerMode& mode, std::function<void()> on_double_tap)
 {
