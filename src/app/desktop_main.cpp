@@ -8,6 +8,9 @@
 // Xlib defines Status as a macro; the project's Status is a type.
 #undef Status
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -59,22 +62,31 @@ PageWindowOptions launcher_window_options()
     return options;
 }
 
-// The X mode of the latest focus change. Pressing our own grabbed combination moves the focus away
-// and back (modes NotifyGrab and NotifyUngrab), which is no loss of focus at all; GTK's focus
-// signals do not tell the modes apart, so the X events are looked at first.
-int last_focus_mode = NotifyNormal;
+// Pressing our own grabbed combination moves the focus away and back (X focus modes NotifyGrab and
+// NotifyUngrab), which is no loss of focus at all. GTK's focus signals do not carry the mode, and GDK
+// runs its event filters for everything pending before it emits them, so the filter remembers when
+// the last grab-caused change happened and a focus loss close to it is not taken for a blur.
+std::atomic<std::int64_t> last_grab_focus_change_ms { -1000000 };
 
-GdkFilterReturn note_focus_mode(GdkXEvent* native, GdkEvent*, gpointer)
+std::int64_t steady_millis()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+GdkFilterReturn note_grab_focus_changes(GdkXEvent* native, GdkEvent*, gpointer)
 {
     auto* event = static_cast<XEvent*>(native);
-    if (event->type == FocusIn || event->type == FocusOut)
-        last_focus_mode = event->xfocus.mode;
+    if ((event->type == FocusIn || event->type == FocusOut)
+        && (event->xfocus.mode == NotifyGrab || event->xfocus.mode == NotifyUngrab))
+        last_grab_focus_change_ms.store(steady_millis());
     return GDK_FILTER_CONTINUE;
 }
 
 gboolean on_focus_change(GtkWidget* window, GdkEventFocus* event, gpointer data)
 {
-    if (last_focus_mode == NotifyGrab || last_focus_mode == NotifyUngrab)
+    constexpr std::int64_t kGrabWindowMs = 300;
+    if (steady_millis() - last_grab_focus_change_ms.load() < kGrabWindowMs)
         return FALSE;
     // A hidden window's late focus-out (a toggle or the page has just hidden it) is no blur.
     if (!gtk_widget_get_visible(window))
@@ -168,7 +180,7 @@ int main()
 
     std::cerr << "[setup] Window 'main' found OK" << std::endl;
     apply_backdrop_at_start(context, resolve_dark(settings.theme, read_desktop_colour_scheme()));
-    gdk_window_add_filter(nullptr, note_focus_mode, nullptr);
+    gdk_window_add_filter(nullptr, note_grab_focus_changes, nullptr);
     g_signal_connect(main_window, "focus-in-event", G_CALLBACK(on_focus_change), &context);
     g_signal_connect(main_window, "focus-out-event", G_CALLBACK(on_focus_change), &context);
 

@@ -2,7 +2,9 @@
 # The desktop program's system tests: the real binary on a virtual X display with a window manager
 # and a compositing manager, a session bus for the tray, and xdotool for the keyboard and mouse.
 #
-# usage: tests/system/run.sh BUILD_DIR   (a build with the page embedded: BUILD_DIR/src/quillmere)
+# usage: tests/system/run.sh BUILD_DIR [SCRIPT]
+# BUILD_DIR holds a build with the page embedded (BUILD_DIR/src/quillmere). Without SCRIPT the tests
+# run; with it, that Python script runs on the same desktop (the benchmarks use this).
 # Screenshots go to BUILD_DIR/system-screenshots.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,4 +42,8 @@ export QUILL_CLI="$build_dir/src/quillmere-cli"
 export QUILL_SCREENSHOT_DIR="$build_dir/system-screenshots"
 rm -rf "$QUILL_SCREENSHOT_DIR"
 mkdir -p "$QUILL_SCREENSHOT_DIR"
-python3 -m unittest discover -s "$here" -p 'test_*.py' -v
+if [[ -n ${2:-} ]]; then
+  PYTHONPATH="$here" python3 "$2"
+else
+  python3 -m unittest discover -s "$here" -p 'test_*.py' -v
+fi

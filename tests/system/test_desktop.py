@@ -124,7 +124,7 @@ class LauncherTest(unittest.TestCase):
         self.assertIn("toggle: -> HIDE", launcher.log())
         self.assertNotIn("blur_hide -> hiding", launcher.log())
 
-    def test_the_tray_quit_entry_ends_the_program_with_status_0(self):
+    def test_the_tray_opens_the_settings_window_and_quits_with_status_0(self):
         launcher = self.start()
         item = wait_for(find_tray_menu)
         self.assertIsNotNone(item, "no tray menu on the session bus")
@@ -133,9 +133,26 @@ class LauncherTest(unittest.TestCase):
                      "--method", "com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []").stdout
         labels = re.findall(r"\((\d+), \{[^}]*'label': <'([^']*)'>", layout)
         self.assertEqual([label for _, label in labels], ["ランチャーを表示", "設定", "終了"])
-        quit_id = next(entry for entry, label in labels if label == "終了")
-        run("gdbus", "call", "--session", "--dest", bus_name, "--object-path", menu_path, "--method",
-            "com.canonical.dbusmenu.Event", quit_id, "clicked", "<0>", "0")
+        ids = {label: entry for entry, label in labels}
+
+        def click(label):
+            run("gdbus", "call", "--session", "--dest", bus_name, "--object-path", menu_path, "--method",
+                "com.canonical.dbusmenu.Event", ids[label], "clicked", "<0>", "0")
+
+        # "設定" shows the launcher and sends "navigate": the page opens its settings window. The page's
+        # scripts set up their listeners a moment after it has loaded; events before that are missed.
+        time.sleep(1.5)
+        click("設定")
+        main = wait_for(launcher.window)
+        self.assertIsNotNone(main)
+        others = lambda: [w for w in run("xdotool", "search", "--onlyvisible", "--pid", str(launcher.process.pid),
+                                         check=False).stdout.split() if w != main]
+        self.assertTrue(wait_for(others), "the settings window did not open")
+        self.assertIn("設定", run("xdotool", "getwindowname", others()[0]).stdout)
+        time.sleep(1.0)
+        screenshot("settings-window")
+
+        click("終了")
         self.assertEqual(launcher.process.wait(timeout=10), 0)
 
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/debug_log.h"
 #include "platform/linux/shell/page_scheme.h"
 
 namespace quill::linux_shell {
@@ -256,6 +257,10 @@ GtkWindow* PageShell::create_window(const PageWindowOptions& options)
     auto* view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager", content, nullptr));
     g_object_unref(content);
+    // The page is a small form: software compositing of its layers costs about 100 MB in the web
+    // process for nothing visible.
+    webkit_settings_set_hardware_acceleration_policy(
+        webkit_web_view_get_settings(view), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, "quill", nullptr);
     g_signal_connect(
         content, "script-message-with-reply-received::quill", G_CALLBACK(PageCallbacks::on_message), page.get());
@@ -315,7 +320,19 @@ bool PageShell::send_to(std::string_view label, const Json& message)
     // ASCII-only JSON is a valid script expression whatever the payload holds.
     auto script = "window.__quillHost&&window.__quillHost.dispatch("
         + message.dump(-1, ' ', true, Json::error_handler_t::replace) + ")";
-    webkit_web_view_evaluate_javascript(target, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(
+        target, script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            if (error != nullptr) {
+                log_debug(std::string("page: a message was not delivered: ") + error->message);
+                g_error_free(error);
+            }
+            if (value != nullptr)
+                g_object_unref(value);
+        },
+        nullptr);
     return true;
 }
 
