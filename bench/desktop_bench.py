@@ -80,11 +80,15 @@ def main():
     try:
         latencies = []
         for _ in range(15):
-            double_tap()
-            shown_at = time.monotonic()
-            # The second release is when the trigger fires; xdotool returns right after sending it,
-            # and double_tap waits 100 ms after that.
-            fired_at = shown_at - 0.1
+            run("xdotool", "keydown", "Control_L")
+            time.sleep(0.05)
+            run("xdotool", "keyup", "Control_L")
+            time.sleep(0.1)
+            run("xdotool", "keydown", "Control_L")
+            time.sleep(0.05)
+            run("xdotool", "keyup", "Control_L")
+            # The second release fires the trigger; xdotool returns right after sending it.
+            fired_at = time.monotonic()
             window = wait_for(launcher.window, step=0.002)
             latencies.append((time.monotonic() - fired_at) * 1000)
             assert window, launcher.log()

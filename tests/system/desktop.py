@@ -50,6 +50,32 @@ def geometry(window):
     return values
 
 
+class ForeignKeyGrab:
+    """Another X client holding a key combination on the root window, through Xlib itself."""
+
+    def __init__(self, keysym_name, modifiers):
+        import ctypes
+        self.xlib = ctypes.CDLL("libX11.so.6")
+        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
+        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.xlib.XStringToKeysym.restype = ctypes.c_ulong
+        self.xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.xlib.XGrabKey.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong,
+                                       ctypes.c_int, ctypes.c_int, ctypes.c_int]
+        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.xlib.XOpenDisplay(None)
+        keycode = self.xlib.XKeysymToKeycode(self.display, self.xlib.XStringToKeysym(keysym_name.encode()))
+        root = self.xlib.XDefaultRootWindow(self.display)
+        self.xlib.XGrabKey(self.display, keycode, modifiers, root, 1, 1, 1)
+        self.xlib.XSync(self.display, 0)
+
+    def close(self):
+        self.xlib.XCloseDisplay(self.display)
+
+
 def screenshot(name):
     path = os.path.join(SCREENSHOTS, name + ".png")
     run("import", "-window", "root", path)
@@ -73,11 +99,16 @@ class Launcher:
         return run(CLI, "--data-dir", self.folder, command, json.dumps(arguments), check=False)
 
     def start(self):
-        self.process = subprocess.Popen(
-            [self.program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.stderr_path = os.path.join(self.folder, "stderr.txt")
+        with open(self.stderr_path, "w", encoding="utf-8") as stderr:
+            self.process = subprocess.Popen([self.program], stdout=subprocess.DEVNULL, stderr=stderr)
         if not wait_for(lambda: "page: main loaded" in self.log(), timeout=20):
             raise AssertionError("the page did not load:\n" + self.log())
         return self
+
+    def stderr(self):
+        with open(self.stderr_path, encoding="utf-8") as file:
+            return file.read()
 
     def log(self):
         try:

@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from desktop import Launcher, active_window, double_tap, geometry, run, screenshot, wait_for
+from desktop import ForeignKeyGrab, Launcher, active_window, double_tap, geometry, run, screenshot, wait_for
 
 # The default settings give a 626 × 460 window; openbox without a panel leaves the whole screen as
 # the work area: centred horizontally, one third of the free height down.
@@ -123,6 +123,19 @@ class LauncherTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: launcher.window() is None))
         self.assertIn("toggle: -> HIDE", launcher.log())
         self.assertNotIn("blur_hide -> hiding", launcher.log())
+
+    def test_a_combination_another_program_holds_is_reported_and_leaves_no_trigger(self):
+        control_alt = 4 | 8
+        grab = ForeignKeyGrab("space", control_alt)
+        try:
+            launcher = self.start({"hotkey": "Ctrl+Alt+Space"})
+            self.assertIn("Failed to apply initial hotkey: Failed to register shortcut: the combination "
+                          "Ctrl+Alt+Space is already taken by another program", launcher.stderr())
+            double_tap()
+            time.sleep(0.5)
+            self.assertIsNone(launcher.window())
+        finally:
+            grab.close()
 
     def test_the_tray_opens_the_settings_window_and_quits_with_status_0(self):
         launcher = self.start()
