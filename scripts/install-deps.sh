@@ -6,9 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev libglib2.0-dev
-  libgtk-3-dev libx11-dev libpng-dev adwaita-icon-theme hicolor-icon-theme shared-mime-info gsettings-desktop-schemas
+  libgtk-3-dev libpng-dev adwaita-icon-theme hicolor-icon-theme shared-mime-info gsettings-desktop-schemas
+  libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libx11-dev libxi-dev
+  xvfb xcompmgr openbox xdotool x11-utils dbus imagemagick python3
   libwine
-  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 xvfb
+  mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   chromium fonts-noto-cjk
   googletest libgtest-dev libbenchmark-dev fzf
   clang-16 libclang-rt-16-dev clang-format clang-tidy-16

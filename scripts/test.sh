@@ -31,7 +31,11 @@ ctest --preset windows
 step "static analysis"
 # clang 16 reads libstdc++'s <expected>; the fuzz configuration is the clang build of every source.
 cmake --preset fuzz >/dev/null
-git ls-files 'src/*.cpp' | grep -v '/windows/' | xargs -P "$jobs" -n 4 clang-tidy-16 -p build/fuzz --quiet
+# The desktop program's own files are built only with the page embedded; they are checked with the
+# system tests below, against that build.
+desktop_sources='/shell/|desktop_main'
+git ls-files 'src/*.cpp' | grep -v '/windows/' | grep -Ev "$desktop_sources" \
+  | xargs -P "$jobs" -n 4 clang-tidy-16 -p build/fuzz --quiet
 
 step "fuzz"
 cmake --build --preset fuzz -j "$jobs"
@@ -47,6 +51,16 @@ done
 
 step "page"
 ./scripts/test-ui.sh
+
+# The page step configured build/ui with the page embedded: the desktop program builds there.
+step "desktop program: static analysis and system tests"
+cmake --build build/ui --target quillmere quillmere-cli -j "$jobs"
+# That build was configured for g++: give clang its spelling of the standard and of libstdc++'s gate.
+git ls-files 'src/*.cpp' | grep -E "$desktop_sources" | xargs -P "$jobs" -n 4 clang-tidy-16 -p build/ui --quiet \
+  --extra-arg=-std=c++2b --extra-arg=-U__cpp_concepts --extra-arg=-D__cpp_concepts=202002L \
+  --extra-arg=-Wno-unknown-warning-option
+tests/system/run.sh build/ui
+echo "screenshots: $PWD/build/ui/system-screenshots"
 
 step "benchmarks (reported, not gated)"
 cmake --preset bench >/dev/null

@@ -17,6 +17,8 @@
 
 namespace quill {
 
+struct WindowHost;
+
 // Opaque identity of a monitor as the platform reports it; 0 when unknown.
 using MonitorHandle = std::uintptr_t;
 
@@ -59,6 +61,8 @@ struct AppContext {
     TriggerMode& trigger_mode;
     // Shows or hides the launcher; what a trigger runs. Empty where no window exists (the CLI).
     std::function<void()> on_trigger;
+    // The window shell hosting the page; null where there is none (the CLI, the test bridge).
+    WindowHost* windows = nullptr;
 };
 
 } // namespace quill

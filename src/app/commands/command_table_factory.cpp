@@ -13,6 +13,7 @@ CommandTable make_command_table()
     register_command_item_commands(table);
     register_edit_commands(table);
     register_registration_commands(table);
+    register_window_commands(table);
     return table;
 }
 

@@ -11,6 +11,7 @@
 #include "core/fs/atomic_write.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/linux_platform_impl.h"
+#include "platform/linux/x11_key_grab.h"
 
 namespace quill {
 
@@ -94,12 +95,15 @@ Status LinuxPlatform::set_autostart(bool enabled)
     return write_file_atomically(entry, linux_desktop::autostart_entry_text(logon_program_));
 }
 
-Status LinuxPlatform::register_global_shortcut(const KeyCombination&, std::function<void()>)
+Status LinuxPlatform::register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press)
 {
-    return fail("global key combinations need the desktop session, which this process does not run");
+    return linux_desktop::grab_key_combination(combination, std::move(on_press));
 }
 
-void LinuxPlatform::unregister_global_shortcuts() { }
+void LinuxPlatform::unregister_global_shortcuts()
+{
+    linux_desktop::release_key_combinations();
+}
 
 std::filesystem::path program_beside_this_one(const std::string& name)
 {

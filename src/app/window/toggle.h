@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+
+#include "core/app_state.h"
+
+namespace quill {
+
+inline constexpr auto kBlurGrace = std::chrono::milliseconds(2000);
+inline constexpr auto kBlurHideRestoreDelay = std::chrono::milliseconds(800);
+
+enum class ToggleOutcome { Show, StayHidden, Hide, Move };
+
+// The show/hide decision. `same_monitor` compares the cursor's monitor with the monitor of the
+// recent blur when the window is hidden, and with the window's own monitor when it is visible.
+ToggleOutcome decide_toggle(bool visible, bool blur_recent, bool same_monitor);
+
+// What a trigger runs: shows the launcher on the cursor's monitor, moves it there, hides it, or keeps
+// it hidden right after a hide on focus loss. Hiding on focus loss is off while it runs.
+void toggle(AppContext& context);
+
+// The launcher window gained or lost the keyboard focus (focus moves caused by our own keyboard grab
+// are not reported). On a loss, and while hiding on focus loss is on, hides the window and remembers
+// when and on which monitor.
+void on_main_focus_changed(AppContext& context, bool focused);
+
+} // namespace quill

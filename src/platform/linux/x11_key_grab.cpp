@@ -1,0 +1,238 @@
+#include "platform/linux/x11_key_grab.h"
+
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <mutex>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <poll.h>
+// Xlib defines Status as a macro; the project's Status is a type.
+#undef Status
+
+namespace quill::linux_desktop {
+
+namespace {
+
+struct NamedKeySym {
+    std::string_view name;
+    KeySym keysym;
+};
+
+constexpr std::array kNamedKeySyms {
+    NamedKeySym { "Space", XK_space },
+    NamedKeySym { "Return", XK_Return },
+    NamedKeySym { "Tab", XK_Tab },
+    NamedKeySym { "Escape", XK_Escape },
+    NamedKeySym { "Backspace", XK_BackSpace },
+    NamedKeySym { "Delete", XK_Delete },
+    NamedKeySym { "Insert", XK_Insert },
+    NamedKeySym { "Home", XK_Home },
+    NamedKeySym { "End", XK_End },
+    NamedKeySym { "PageUp", XK_Prior },
+    NamedKeySym { "PageDown", XK_Next },
+    NamedKeySym { "ArrowUp", XK_Up },
+    NamedKeySym { "ArrowDown", XK_Down },
+    NamedKeySym { "ArrowLeft", XK_Left },
+    NamedKeySym { "ArrowRight", XK_Right },
+    NamedKeySym { "PrintScreen", XK_Print },
+    NamedKeySym { "Pause", XK_Pause },
+    NamedKeySym { "ScrollLock", XK_Scroll_Lock },
+    NamedKeySym { "ContextMenu", XK_Menu },
+    NamedKeySym { "+", XK_plus },
+    NamedKeySym { "-", XK_minus },
+    NamedKeySym { "=", XK_equal },
+    NamedKeySym { ",", XK_comma },
+    NamedKeySym { ".", XK_period },
+    NamedKeySym { "/", XK_slash },
+    NamedKeySym { "\\", XK_backslash },
+    NamedKeySym { ";", XK_semicolon },
+    NamedKeySym { "'", XK_apostrophe },
+    NamedKeySym { "[", XK_bracketleft },
+    NamedKeySym { "]", XK_bracketright },
+    NamedKeySym { "`", XK_grave },
+};
+
+KeySym keysym_for(const std::string& key)
+{
+    for (const auto& named : kNamedKeySyms) {
+        if (key == named.name)
+            return named.keysym;
+    }
+    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
+        return XK_a + (key[0] - 'A');
+    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9')
+        return XK_0 + (key[0] - '0');
+    if (key.size() >= 2 && key[0] == 'F') {
+        int number = 0;
+        auto [end, error] = std::from_chars(key.data() + 1, key.data() + key.size(), number);
+        if (error == std::errc() && end == key.data() + key.size() && number >= 1 && number <= 24)
+            return XK_F1 + (number - 1);
+    }
+    return NoSymbol;
+}
+
+// Errors of our own grab requests are counted here; everybody else's go to the handler that was
+// installed before ours (GDK's, when the program has a window).
+std::atomic<Display*> grab_display { nullptr };
+std::atomic<int> refused_grabs { 0 };
+XErrorHandler previous_handler = nullptr;
+
+int on_x_error(Display* display, XErrorEvent* error)
+{
+    if (display == grab_display.load()) {
+        if (error->error_code == BadAccess)
+            refused_grabs.fetch_add(1);
+        return 0;
+    }
+    return previous_handler != nullptr ? previous_handler(display, error) : 0;
+}
+
+class KeyGrabber {
+public:
+    Status grab(const KeyCombination& combination, std::function<void()> on_press)
+    {
+        std::lock_guard lock(mutex_);
+        if (auto opened = open(); !opened)
+            return opened;
+        release_locked();
+
+        KeySym keysym = keysym_for(combination.key);
+        KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display_, keysym);
+        if (keycode == 0)
+            return fail("the key " + combination.key + " is not on this keyboard");
+        unsigned modifiers = (combination.ctrl ? ControlMask : 0U) | (combination.alt ? Mod1Mask : 0U)
+            | (combination.shift ? ShiftMask : 0U) | (combination.super ? Mod4Mask : 0U);
+
+        // Caps Lock and Num Lock count as modifiers to X: grab every state they can be in.
+        unsigned num_lock = num_lock_mask();
+        std::vector<unsigned> variants { modifiers, modifiers | LockMask };
+        if (num_lock != 0) {
+            variants.push_back(modifiers | num_lock);
+            variants.push_back(modifiers | num_lock | LockMask);
+        }
+        refused_grabs.store(0);
+        Window root = DefaultRootWindow(display_);
+        for (auto variant : variants)
+            XGrabKey(display_, keycode, variant, root, True, GrabModeAsync, GrabModeAsync);
+        XSync(display_, False);
+        if (refused_grabs.load() != 0) {
+            for (auto variant : variants)
+                XUngrabKey(display_, keycode, variant, root);
+            XSync(display_, False);
+            return fail(
+                "the combination " + key_combination_text(combination) + " is already taken by another program");
+        }
+        keycode_ = keycode;
+        variants_ = std::move(variants);
+        {
+            std::lock_guard handler_lock(handler_mutex_);
+            on_press_ = std::move(on_press);
+        }
+        return {};
+    }
+
+    void release()
+    {
+        std::lock_guard lock(mutex_);
+        release_locked();
+    }
+
+private:
+    Status open()
+    {
+        if (display_ != nullptr)
+            return {};
+        XInitThreads(); // a no-op when the program already did it first thing
+        display_ = XOpenDisplay(nullptr);
+        if (display_ == nullptr)
+            return fail("cannot open the X display");
+        grab_display.store(display_);
+        previous_handler = XSetErrorHandler(on_x_error);
+        // Lives as long as the process: nothing ends the combination before the process does.
+        std::thread([this] { run(); }).detach();
+        return {};
+    }
+
+    unsigned num_lock_mask()
+    {
+        unsigned mask = 0;
+        KeyCode num_lock = XKeysymToKeycode(display_, XK_Num_Lock);
+        XModifierKeymap* map = XGetModifierMapping(display_);
+        for (int modifier = 0; modifier < 8 && num_lock != 0; ++modifier) {
+            for (int i = 0; i < map->max_keypermod; ++i) {
+                if (map->modifiermap[modifier * map->max_keypermod + i] == num_lock)
+                    mask = 1U << modifier;
+            }
+        }
+        XFreeModifiermap(map);
+        return mask;
+    }
+
+    void release_locked()
+    {
+        if (display_ == nullptr || keycode_ == 0)
+            return;
+        for (auto variant : variants_)
+            XUngrabKey(display_, keycode_, variant, DefaultRootWindow(display_));
+        XSync(display_, False);
+        keycode_ = 0;
+        variants_.clear();
+        std::lock_guard handler_lock(handler_mutex_);
+        on_press_ = nullptr;
+    }
+
+    void run()
+    {
+        pollfd waiting { ConnectionNumber(display_), POLLIN, 0 };
+        while (true) {
+            if (XPending(display_) == 0) {
+                ::poll(&waiting, 1, -1);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type != KeyPress)
+                continue;
+            std::function<void()> handler;
+            {
+                std::lock_guard handler_lock(handler_mutex_);
+                handler = on_press_;
+            }
+            if (handler)
+                handler();
+        }
+    }
+
+    std::mutex mutex_; // grabbing and releasing
+    Display* display_ = nullptr;
+    KeyCode keycode_ = 0;
+    std::vector<unsigned> variants_;
+    std::mutex handler_mutex_;
+    std::function<void()> on_press_;
+};
+
+KeyGrabber& grabber()
+{
+    static auto* instance = new KeyGrabber(); // used by a detached thread until the process ends
+    return *instance;
+}
+
+} // namespace
+
+Status grab_key_combination(const KeyCombination& combination, std::function<void()> on_press)
+{
+    return grabber().grab(combination, std::move(on_press));
+}
+
+void release_key_combinations()
+{
+    grabber().release();
+}
+
+} // namespace quill::linux_desktop

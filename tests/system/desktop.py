@@ -1,0 +1,135 @@
+"""Helpers for the system tests: a copy of the program in a fresh data folder, and the X desktop."""
+
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+PROGRAM = os.environ["QUILL_PROGRAM"]
+CLI = os.environ["QUILL_CLI"]
+SCREENSHOTS = os.environ["QUILL_SCREENSHOT_DIR"]
+
+
+def run(*args, check=True):
+    result = subprocess.run(args, capture_output=True, text=True, check=False, timeout=30)
+    if check and result.returncode != 0:
+        raise AssertionError(f"{' '.join(args)} failed: {result.stderr}")
+    return result
+
+
+def wait_for(predicate, timeout=10.0, step=0.05):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+def double_tap(key="Control_L"):
+    for _ in range(2):
+        run("xdotool", "keydown", key)
+        time.sleep(0.05)
+        run("xdotool", "keyup", key)
+        time.sleep(0.1)
+
+
+def active_window():
+    result = run("xdotool", "getactivewindow", check=False)
+    return result.stdout.strip() or None
+
+
+def geometry(window):
+    values = {}
+    for line in run("xdotool", "getwindowgeometry", "--shell", window).stdout.splitlines():
+        name, _, value = line.partition("=")
+        values[name] = int(value)
+    return values
+
+
+class ForeignKeyGrab:
+    """Another X client holding a key combination on the root window, through Xlib itself."""
+
+    def __init__(self, keysym_name, modifiers):
+        import ctypes
+        self.xlib = ctypes.CDLL("libX11.so.6")
+        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
+        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.xlib.XStringToKeysym.restype = ctypes.c_ulong
+        self.xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.xlib.XGrabKey.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong,
+                                       ctypes.c_int, ctypes.c_int, ctypes.c_int]
+        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.xlib.XOpenDisplay(None)
+        keycode = self.xlib.XKeysymToKeycode(self.display, self.xlib.XStringToKeysym(keysym_name.encode()))
+        root = self.xlib.XDefaultRootWindow(self.display)
+        self.xlib.XGrabKey(self.display, keycode, modifiers, root, 1, 1, 1)
+        self.xlib.XSync(self.display, 0)
+
+    def close(self):
+        self.xlib.XCloseDisplay(self.display)
+
+
+def screenshot(name):
+    path = os.path.join(SCREENSHOTS, name + ".png")
+    run("import", "-window", "root", path)
+    return path
+
+
+class Launcher:
+    """The program copied into its own data folder (the folder that holds it), started there."""
+
+    def __init__(self, settings=None):
+        self.folder = tempfile.mkdtemp(prefix="quill-system-")
+        self.program = os.path.join(self.folder, "quillmere")
+        shutil.copy2(PROGRAM, self.program)
+        merged = {"debug_log": True}
+        merged.update(settings or {})
+        with open(os.path.join(self.folder, "settings.json"), "w", encoding="utf-8") as file:
+            json.dump(merged, file)
+        self.process = None
+
+    def cli(self, command, arguments):
+        return run(CLI, "--data-dir", self.folder, command, json.dumps(arguments), check=False)
+
+    def start(self):
+        self.stderr_path = os.path.join(self.folder, "stderr.txt")
+        with open(self.stderr_path, "w", encoding="utf-8") as stderr:
+            self.process = subprocess.Popen([self.program], stdout=subprocess.DEVNULL, stderr=stderr)
+        if not wait_for(lambda: "page: main loaded" in self.log(), timeout=20):
+            raise AssertionError("the page did not load:\n" + self.log())
+        return self
+
+    def stderr(self):
+        with open(self.stderr_path, encoding="utf-8") as file:
+            return file.read()
+
+    def log(self):
+        try:
+            with open(os.path.join(self.folder, "debug.log"), encoding="utf-8") as file:
+                return file.read()
+        except FileNotFoundError:
+            return ""
+
+    def window(self):
+        """The launcher window when it is mapped, else None."""
+        result = run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                     "--name", "^Quillmere$", check=False)
+        ids = result.stdout.split()
+        return ids[0] if ids else None
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)

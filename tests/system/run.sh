@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The desktop program's system tests: the real binary on a virtual X display with a window manager
+# and a compositing manager, a session bus for the tray, and xdotool for the keyboard and mouse.
+#
+# usage: tests/system/run.sh BUILD_DIR [SCRIPT]
+# BUILD_DIR holds a build with the page embedded (BUILD_DIR/src/quillmere). Without SCRIPT the tests
+# run; with it, that Python script runs on the same desktop (the benchmarks use this).
+# Screenshots go to BUILD_DIR/system-screenshots.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build_dir=$(cd "${1:?usage: run.sh BUILD_DIR}" && pwd)
+
+if [[ -z ${QUILL_SYSTEM_IN_SESSION:-} ]]; then
+  export QUILL_SYSTEM_IN_SESSION=1
+  exec dbus-run-session -- "$0" "$@"
+fi
+
+# A display number nobody uses yet.
+display=90
+while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+export DISPLAY=:$display
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+xcompmgr >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+
+export QUILL_PROGRAM="$build_dir/src/quillmere"
+export QUILL_CLI="$build_dir/src/quillmere-cli"
+export QUILL_SCREENSHOT_DIR="$build_dir/system-screenshots"
+rm -rf "$QUILL_SCREENSHOT_DIR"
+mkdir -p "$QUILL_SCREENSHOT_DIR"
+if [[ -n ${2:-} ]]; then
+  PYTHONPATH="$here" python3 "$2"
+else
+  python3 -m unittest discover -s "$here" -p 'test_*.py' -v
+fi

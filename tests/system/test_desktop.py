@@ -1,0 +1,187 @@
+"""The launcher on a real X desktop: trigger, placement, focus, blur grace, key combination, tray."""
+
+import os
+import re
+import stat
+import subprocess
+import time
+import unittest
+
+from desktop import ForeignKeyGrab, Launcher, active_window, double_tap, geometry, run, screenshot, wait_for
+
+# The default settings give a 626 × 460 window; openbox without a panel leaves the whole screen as
+# the work area: centred horizontally, one third of the free height down.
+EXPECTED_LEFT = (1920 - 626) // 2
+EXPECTED_TOP = int((1080 - 460) / 3)
+
+
+class LauncherTest(unittest.TestCase):
+    def setUp(self):
+        self.launcher = None
+
+    def tearDown(self):
+        if self.launcher:
+            self.launcher.stop()
+
+    def start(self, settings=None):
+        self.launcher = Launcher(settings).start()
+        return self.launcher
+
+    def test_second_start_ends_at_once_and_silently(self):
+        launcher = self.start()
+        second = subprocess.run([launcher.program], capture_output=True, text=True, timeout=10)
+        self.assertEqual((second.returncode, second.stdout, second.stderr), (0, "", ""))
+        self.assertIsNone(launcher.process.poll())
+        self.assertIsNone(launcher.window())
+
+    def test_double_tap_shows_the_launcher_centred_and_focused(self):
+        launcher = self.start()
+        run("xdotool", "mousemove", "300", "300")
+        double_tap()
+        window = wait_for(launcher.window)
+        self.assertIsNotNone(window, launcher.log())
+        self.assertTrue(wait_for(lambda: active_window() == window), "the launcher did not take the focus")
+        self.assertTrue(wait_for(lambda: geometry(window)["WIDTH"] == 626))
+        place = geometry(window)
+        self.assertEqual((place["X"], place["Y"], place["HEIGHT"]), (EXPECTED_LEFT, EXPECTED_TOP, 460))
+        self.assertIn("toggle: -> SHOW", launcher.log())
+        time.sleep(0.5)
+        screenshot("launcher-shown")
+
+        # The page took "launcher-show": its search field has the focus and receives what we type.
+        run("xdotool", "type", "--delay", "30", "quill")
+        time.sleep(0.5)
+        screenshot("launcher-typed")
+
+        double_tap()
+        self.assertTrue(wait_for(lambda: launcher.window() is None), "a second double tap did not hide it")
+        self.assertIn("toggle: -> HIDE", launcher.log())
+
+    def test_query_and_enter_launch_the_program_and_hide(self):
+        launcher = Launcher()
+        programs = os.path.join(launcher.folder, "programs")
+        os.makedirs(programs)
+        marker = os.path.join(launcher.folder, "launched")
+        program = os.path.join(programs, "quillhello")
+        with open(program, "w", encoding="utf-8") as file:
+            file.write(f"#!/bin/sh\ntouch '{marker}'\n")
+        os.chmod(program, os.stat(program).st_mode | stat.S_IXUSR)
+        added = launcher.cli("add_folder", {"path": programs})
+        self.assertEqual(added.returncode, 0, added.stderr)
+        self.launcher = launcher.start()
+        if "command launch_app not found" in launcher.cli("launch_app", {"appId": "x"}).stderr:
+            self.skipTest("this build's command table has no launch_app yet")
+
+        double_tap()
+        self.assertIsNotNone(wait_for(launcher.window))
+        time.sleep(0.3)
+        run("xdotool", "type", "--delay", "30", "quillhello")
+        time.sleep(0.5)
+        screenshot("launcher-query")
+        run("xdotool", "key", "Return")
+        self.assertTrue(wait_for(lambda: os.path.exists(marker)), "the program did not run")
+        self.assertTrue(wait_for(lambda: launcher.window() is None), "the launcher did not hide")
+
+    def test_clicking_elsewhere_hides_and_the_grace_keeps_it_hidden(self):
+        launcher = self.start()
+        other = subprocess.Popen(["xmessage", "-geometry", "300x100+20+20", "elsewhere"])
+        try:
+            self.assertTrue(wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "xmessage",
+                                                 check=False).stdout.strip()))
+            run("xdotool", "mousemove", "960", "700")
+            double_tap()
+            self.assertIsNotNone(wait_for(launcher.window))
+            time.sleep(1.0)  # hiding on focus loss comes back 800 ms after a show
+            run("xdotool", "mousemove", "60", "60", "click", "1")
+            self.assertTrue(wait_for(lambda: launcher.window() is None), "losing the focus did not hide it")
+            self.assertIn("window: blur_hide -> hiding", launcher.log())
+
+            run("xdotool", "mousemove", "960", "700")
+            double_tap()
+            self.assertTrue(wait_for(lambda: "STAY HIDDEN" in launcher.log(), timeout=2))
+            self.assertIsNone(launcher.window())
+
+            double_tap()  # the grace was used up: this one shows
+            self.assertIsNotNone(wait_for(launcher.window))
+        finally:
+            other.kill()
+            other.wait()
+
+    def test_a_key_combination_toggles_on_each_press(self):
+        launcher = self.start({"hotkey": "Ctrl+Alt+Space"})
+        double_tap()
+        time.sleep(0.5)
+        self.assertIsNone(launcher.window(), "a double tap works while a combination is the trigger")
+
+        run("xdotool", "key", "ctrl+alt+space")
+        window = wait_for(launcher.window)
+        self.assertIsNotNone(window, launcher.log())
+        self.assertTrue(wait_for(lambda: active_window() == window))
+        time.sleep(1.0)
+        # Our own grab moves the focus away and back while the keys are down: that is no blur.
+        run("xdotool", "key", "ctrl+alt+space")
+        self.assertTrue(wait_for(lambda: launcher.window() is None))
+        self.assertIn("toggle: -> HIDE", launcher.log())
+        self.assertNotIn("blur_hide -> hiding", launcher.log())
+
+    def test_a_combination_another_program_holds_is_reported_and_leaves_no_trigger(self):
+        control_alt = 4 | 8
+        grab = ForeignKeyGrab("space", control_alt)
+        try:
+            launcher = self.start({"hotkey": "Ctrl+Alt+Space"})
+            self.assertIn("Failed to apply initial hotkey: Failed to register shortcut: the combination "
+                          "Ctrl+Alt+Space is already taken by another program", launcher.stderr())
+            double_tap()
+            time.sleep(0.5)
+            self.assertIsNone(launcher.window())
+        finally:
+            grab.close()
+
+    def test_the_tray_opens_the_settings_window_and_quits_with_status_0(self):
+        launcher = self.start()
+        item = wait_for(find_tray_menu)
+        self.assertIsNotNone(item, "no tray menu on the session bus")
+        bus_name, menu_path = item
+        layout = run("gdbus", "call", "--session", "--dest", bus_name, "--object-path", menu_path,
+                     "--method", "com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []").stdout
+        labels = re.findall(r"\((\d+), \{[^}]*'label': <'([^']*)'>", layout)
+        self.assertEqual([label for _, label in labels], ["ランチャーを表示", "設定", "終了"])
+        ids = {label: entry for entry, label in labels}
+
+        def click(label):
+            run("gdbus", "call", "--session", "--dest", bus_name, "--object-path", menu_path, "--method",
+                "com.canonical.dbusmenu.Event", ids[label], "clicked", "<0>", "0")
+
+        # "設定" shows the launcher and sends "navigate": the page opens its settings window. The page's
+        # scripts set up their listeners a moment after it has loaded; events before that are missed.
+        time.sleep(1.5)
+        click("設定")
+        main = wait_for(launcher.window)
+        self.assertIsNotNone(main)
+        others = lambda: [w for w in run("xdotool", "search", "--onlyvisible", "--pid", str(launcher.process.pid),
+                                         check=False).stdout.split() if w != main]
+        self.assertTrue(wait_for(others), "the settings window did not open")
+        self.assertIn("設定", run("xdotool", "getwindowname", others()[0]).stdout)
+        time.sleep(1.0)
+        screenshot("settings-window")
+
+        click("終了")
+        self.assertEqual(launcher.process.wait(timeout=10), 0)
+
+
+def find_tray_menu():
+    """The bus name and menu object of the tray icon, found the way a tray host finds it."""
+    names = run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/",
+                "--method", "org.freedesktop.DBus.ListNames").stdout
+    for name in re.findall(r"'(:[0-9.]+)'", names):
+        reply = run("gdbus", "call", "--session", "--dest", name, "--object-path",
+                    "/org/ayatana/NotificationItem/com_launcher_app", "--method",
+                    "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierItem", "Menu", check=False)
+        found = re.search(r"objectpath '([^']+)'", reply.stdout)
+        if reply.returncode == 0 and found:
+            return name, found.group(1)
+    return None
+
+
+if __name__ == "__main__":
+    unittest.main()
