@@ -69,8 +69,6 @@ class LauncherTest(unittest.TestCase):
         added = launcher.cli("add_folder", {"path": programs})
         self.assertEqual(added.returncode, 0, added.stderr)
         self.launcher = launcher.start()
-        if "command launch_app not found" in launcher.cli("launch_app", {"appId": "x"}).stderr:
-            self.skipTest("this build's command table has no launch_app yet")
 
         double_tap()
         self.assertIsNotNone(wait_for(launcher.window))

@@ -5,10 +5,7 @@
 
 namespace quill::placement {
 
-namespace {
-
-// Toward zero, saturating at the 32-bit limits; not-a-number gives 0.
-std::int32_t to_pixel(double value)
+std::int32_t to_screen_coordinate(double value)
 {
     if (std::isnan(value))
         return 0;
@@ -21,16 +18,16 @@ std::int32_t to_pixel(double value)
     return static_cast<std::int32_t>(value);
 }
 
-} // namespace
-
-ScreenPoint launcher_position(const WorkArea& area, std::uint32_t dpi, LogicalSize size)
+LauncherPlacement place_launcher(const WorkArea& area, double dpi, LogicalSize size)
 {
-    const double scale = static_cast<double>(dpi) / 96.0;
-    const double width = size.width * scale;
-    const double height = size.height * scale;
-    const double x = (static_cast<double>(area.right) - area.left - width) * 0.5 + area.left;
-    const double y = (static_cast<double>(area.bottom) - area.top - height) / 3.0 + area.top;
-    return { to_pixel(x), to_pixel(y) };
+    LauncherPlacement placement;
+    placement.scale = dpi / 96.0;
+    placement.physical_width = size.width * placement.scale;
+    placement.physical_height = size.height * placement.scale;
+    placement.x = (static_cast<double>(area.right) - area.left - placement.physical_width) * 0.5 + area.left;
+    placement.y = (static_cast<double>(area.bottom) - area.top - placement.physical_height) / 3.0 + area.top;
+    placement.top_left = { to_screen_coordinate(placement.x), to_screen_coordinate(placement.y) };
+    return placement;
 }
 
 } // namespace quill::placement
