@@ -128,3 +128,55 @@ TEST(WindowCommands, BlurHideAndTheDataFolder)
 
 } // namespace
 } // namespace quill
+
+namespace quill {
+namespace {
+
+// A launcher window that is only a visibility flag, and a count of hides.
+struct VisibilityOnlyHost final : WindowHost {
+    bool visible = true;
+    int hides = 0;
+
+    bool main_visible() override { return visible; }
+    ScreenPoint pointer() override { return {}; }
+    std::optional<MonitorInfo> monitor_at(ScreenPoint) override { return MonitorInfo { 7, { 0, 0, 1920, 1080 } }; }
+    MonitorHandle main_monitor() override { return 7; }
+    std::optional<ScreenRect> main_rect() override { return ScreenRect {}; }
+    Status show_main() override { return {}; }
+    Status hide_main() override
+    {
+        visible = false;
+        ++hides;
+        return {};
+    }
+    Status focus_main() override { return {}; }
+    void force_foreground_main() override { }
+    void move_main(ScreenPoint) override { }
+    Status resize_main(std::uint32_t, std::uint32_t) override { return {}; }
+    Status apply_mica(bool) override { return {}; }
+    Status apply_acrylic(RgbaTint) override { return {}; }
+    Status run_script_in_main(std::string) override { return {}; }
+    Status emit(std::string_view, const Json&) override { return {}; }
+};
+
+TEST(FocusLoss, HidesAVisibleLauncherButNotOneAlreadyHidden)
+{
+    testing::AppFixture app;
+    VisibilityOnlyHost host;
+    app.context->windows = &host;
+
+    // Losing the focus while shown is the user turning away: hide, and remember it for the grace.
+    on_main_focus_changed(*app.context, false);
+    EXPECT_EQ(host.hides, 1);
+    EXPECT_TRUE(app.state->last_blur.lock()->has_value());
+
+    // The loss that arrives after a toggle already hid the window must leave no blur behind, or
+    // the next trigger within the grace would keep the launcher hidden.
+    *app.state->last_blur.lock() = std::nullopt;
+    on_main_focus_changed(*app.context, false);
+    EXPECT_EQ(host.hides, 1);
+    EXPECT_FALSE(app.state->last_blur.lock()->has_value());
+}
+
+} // namespace
+} // namespace quill

@@ -143,6 +143,10 @@ void on_main_focus_changed(AppContext& context, bool focused)
     log_debug("window: Focused(" + std::string(text_of(focused)) + ")");
     if (focused || context.windows == nullptr)
         return;
+    // The change is handled after its event: a toggle or the page may have hidden the window in
+    // between, and then the loss was the hide's own, not the user's turning away.
+    if (!context.windows->main_visible())
+        return;
     {
         auto enabled = context.state.blur_hide.lock();
         if (!enabled.poisoned() && !*enabled) {
