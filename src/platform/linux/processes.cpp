@@ -19,6 +19,22 @@ std::optional<std::uint32_t> process_id_of(std::string_view name)
     return pid;
 }
 
+// A process that has ended but whose parent has not collected it yet (or that is being torn down)
+// runs nothing any more.
+bool has_ended(const std::filesystem::path& process_dir)
+{
+    std::ifstream stat(process_dir / "stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    // "pid (name) S ...": the name may hold spaces and brackets, the state follows the last ")".
+    auto name_end = line.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= line.size())
+        return true;
+    char state = line[name_end + 2];
+    return state == 'Z' || state == 'X';
+}
+
 // The program file's name; for processes whose program link we may not read (other users',
 // kernel threads) the short name the kernel keeps instead.
 std::optional<std::string> executable_name_of(const std::filesystem::path& process_dir)
@@ -50,7 +66,7 @@ std::optional<std::vector<ProcessEntry>> LinuxPlatform::running_processes()
     std::vector<ProcessEntry> processes;
     for (const auto& entry : entries) {
         auto pid = process_id_of(entry.path().filename().native());
-        if (!pid)
+        if (!pid || has_ended(entry.path()))
             continue;
         if (auto name = executable_name_of(entry.path()))
             processes.push_back({ *pid, std::move(*name) });

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/back_end.h"
@@ -105,10 +107,12 @@ TEST_F(RealLaunchTest, HostilePathsRunExactlyThatProgramAndNothingElse)
 {
     fs::create_directories(dir_ / "apps");
     for (std::size_t i = 0; i < kHostileNames.size(); ++i) {
-        // Each program records the path it was started as.
+        // Each program records the path it was started as; the record appears whole, by a rename.
         auto program = dir_ / "apps" / (kHostileNames[i] + ".sh");
-        make_executable(
-            program, "#!/bin/sh\nprintf '%s' \"$0\" > \"" + (dir_ / ("ran-" + std::to_string(i))).string() + "\"\n");
+        auto record = (dir_ / ("ran-" + std::to_string(i))).string();
+        make_executable(program,
+            "#!/bin/sh\nprintf '%s' \"$0\" > \"" + record + ".part\" && mv \"" + record + ".part\" \"" + record
+                + "\"\n");
         auto id = "item" + std::to_string(i);
         store(id, program.string());
         auto launched = call("launch_app", { { "appId", id } });
@@ -177,6 +181,28 @@ TEST(LinuxProcesses, ListsRunningProgramsByFileName)
     EXPECT_EQ(self->executable_name, fs::read_symlink("/proc/self/exe").filename().string());
     // Without a display there is no window to raise, and that is not an error.
     platform->bring_to_front(self->pid);
+}
+
+TEST(LinuxProcesses, AnEndedProgramNotYetCollectedIsNotRunning)
+{
+    // A child that has exited but that nobody waited for stays listed in /proc as a zombie; a
+    // launch must not take it for a running copy and bring nothing forward instead of starting.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::prctl(PR_SET_NAME, "quillzombie");
+        ::_exit(0);
+    }
+    auto stat_file = "/proc/" + std::to_string(child) + "/stat";
+    for (int i = 0; i < 500 && read_file(stat_file).find(") Z ") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_NE(read_file(stat_file).find("(quillzombie) Z "), std::string::npos) << read_file(stat_file);
+
+    auto processes = make_linux_platform("/nonexistent/quillmere")->running_processes();
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(processes);
+    for (const auto& process : *processes)
+        EXPECT_NE(process.pid, static_cast<std::uint32_t>(child)) << process.executable_name;
 }
 
 TEST(LinuxLaunching, MissingProgramsReportTheSystemsReason)
