@@ -21,7 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "app/back_end.h"
+#include "app/startup/data_folder.h"
 #include "core/catalogue/statements.h"
 #include "core/icons/icon_cache.h"
 #include "core/pe/pe_resources.h"

@@ -28,8 +28,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/back_end.h"
 #include "app/commands/register.h"
+#include "app/startup/data_folder.h"
 #include "core/catalogue/open_catalogue.h"
 #include "core/catalogue/statements.h"
 #include "core/listing/query_text.h"
@@ -105,7 +105,7 @@ public:
         if (!catalogue)
             give_up(catalogue.error());
         state_ = make_app_state(paths_, std::move(*catalogue), "Control");
-        context_ = std::make_unique<AppContext>(AppContext { *state_, platform(), trigger_mode_, {} });
+        context_ = std::make_unique<AppContext>(*state_, platform(), trigger_mode_);
         fill(size);
     }
     ~GeneratedCatalogue()

@@ -24,6 +24,7 @@ add_library(quill_core_portable STATIC
 target_include_directories(quill_core_portable PUBLIC ${quill_src})
 
 add_subdirectory(src/platform/windows)
+add_subdirectory(src/shell/windows)
 
 if(QUILL_BUILD_TESTS)
   enable_testing()

@@ -5,14 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/app_context.h"
 #include "app/command_args.h"
 #include "app/task_runner.h"
 #include "core/json.h"
 #include "core/result.h"
 
 namespace quill {
-
-struct AppContext;
 
 // A command's answer as it crosses to the page: JSON text on success, one error text otherwise.
 using CommandReply = Result<std::string>;

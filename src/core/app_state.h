@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,12 +11,8 @@
 
 #include "core/catalogue/sqlite_handle.h"
 #include "core/guarded.h"
-#include "core/trigger/trigger.h"
-#include "platform/platform.h"
 
 namespace quill {
-
-struct WindowHost;
 
 // Opaque identity of a monitor as the platform reports it; 0 when unknown.
 using MonitorHandle = std::uintptr_t;
@@ -51,18 +46,6 @@ struct AppState {
     Guarded<std::map<std::string, std::chrono::steady_clock::time_point>> recent_launches;
     Guarded<WindowSize> window_size;
     Guarded<bool> blur_hide { true };
-};
-
-// What every command handler and background thread reaches: the shared state, the operating
-// system, and the trigger machinery.
-struct AppContext {
-    AppState& state;
-    Platform& platform;
-    TriggerMode& trigger_mode;
-    // Shows or hides the launcher; what a trigger runs. Empty where no window exists (the CLI).
-    std::function<void()> on_trigger;
-    // The window shell hosting the page; null where there is none (the CLI, the test bridge).
-    WindowHost* windows = nullptr;
 };
 
 } // namespace quill

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "platform/platform.h"
+#include "core/ports/platform.h"
 
 namespace quill {
 

@@ -17,9 +17,9 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-#include "app/back_end.h"
 #include "app/commands/register.h"
-#include "app/startup.h"
+#include "app/startup/back_end_startup.h"
+#include "app/startup/data_folder.h"
 #include "platform/linux/linux_platform.h"
 #include "test_bridge/bridge_server.h"
 
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
         std::cerr << state.error() << '\n';
         return 1;
     }
-    quill::AppContext context { **state, *platform, quill::process_trigger_mode(), {} };
+    quill::AppContext context(**state, *platform, quill::process_trigger_mode());
     quill::apply_initial_trigger(context);
     quill::load_settings_at_start(context);
     auto table = quill::make_command_table();
@@ -123,7 +123,8 @@ int main(int argc, char** argv)
 
     {
         quill::TaskRunner runner(4);
-        quill::bridge::BridgeServer server(table, context, runner, std::move(*page), *token);
+        quill::host::PageHost pages(table, runner, context);
+        quill::bridge::BridgeServer server(pages, std::move(*page), *token);
         auto port = server.listen();
         if (!port) {
             std::cerr << port.error() << '\n';

@@ -14,6 +14,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "app/host/page_protocol.h"
+
 namespace quill::bridge {
 
 namespace {
@@ -99,13 +101,6 @@ bool receive_some(int fd, std::string& buffer, std::size_t limit)
     return true;
 }
 
-// Command and event names are what the page's code spells; nothing else reaches the table.
-bool is_plain_name(std::string_view name)
-{
-    return !name.empty() && name.size() <= 64
-        && std::ranges::all_of(name, [](char c) { return (c >= 'a' && c <= 'z') || c == '_' || c == '-'; });
-}
-
 bool accepts_gzip(const RequestHead& head)
 {
     auto accepted = head.header("accept-encoding");
@@ -157,7 +152,7 @@ std::string format_response(const Response& response)
 {
     std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " + std::string(reason_phrase(response.status))
         + "\r\nContent-Type: " + response.content_type + "\r\nContent-Length: " + std::to_string(response.body.size())
-        + "\r\nContent-Security-Policy: " + std::string(kContentPolicy)
+        + "\r\nContent-Security-Policy: " + std::string(host::kContentPolicy)
         + "\r\nX-Content-Type-Options: nosniff\r\nCache-Control: no-store\r\nConnection: close\r\n";
     if (response.gzipped)
         text += "Content-Encoding: gzip\r\n";
@@ -166,13 +161,11 @@ std::string format_response(const Response& response)
     return text;
 }
 
-BridgeServer::BridgeServer(
-    const CommandTable& table, AppContext& context, TaskRunner& runner, PageSource page, std::string token)
-    : table_(table)
-    , context_(context)
-    , runner_(runner)
+BridgeServer::BridgeServer(host::PageHost& pages, PageSource page, std::string token)
+    : pages_(pages)
     , page_(std::move(page))
     , token_(std::move(token))
+    , hub_(pages)
 {
 }
 
@@ -293,11 +286,9 @@ Response BridgeServer::handle(const RequestHead& head, const std::string& body)
         if (path.starts_with("/invoke/"))
             return invoke(path.substr(8), body);
         if (path.starts_with("/emit/")) {
-            auto name = path.substr(6);
             auto payload = parse_body(body);
-            if (!is_plain_name(name) || !payload)
+            if (!payload || !pages_.emit(path.substr(6), *payload))
                 return text_response(400, "an event needs a plain name and a JSON payload");
-            hub_.send_to_all(Json { { "kind", "event" }, { "event", name }, { "payload", *payload } });
             return json_response(nullptr);
         }
         if (path.starts_with("/window/"))
@@ -308,7 +299,7 @@ Response BridgeServer::handle(const RequestHead& head, const std::string& body)
                 return text_response(400, "expected {\"type\": ..., \"paths\": [...]}");
             Json message { { "kind", "drag" }, { "type", (*notice)["type"] },
                 { "paths", notice->value("paths", Json::array()) } };
-            if (!hub_.send_to_label(label, message))
+            if (!pages_.send_to(label, message))
                 return text_response(404, "no open page has that label");
             return json_response(nullptr);
         }
@@ -330,7 +321,7 @@ Response BridgeServer::handle(const RequestHead& head, const std::string& body)
         if (path == "/test/calls")
             return json_response(hub_.recorded());
         if (path == "/test/windows")
-            return json_response(hub_.labels());
+            return json_response(pages_.labels());
         return text_response(404, "not found");
     }
     auto file = page_.find(path);
@@ -343,15 +334,13 @@ Response BridgeServer::handle(const RequestHead& head, const std::string& body)
 
 Response BridgeServer::invoke(std::string_view command, const std::string& body)
 {
-    if (!is_plain_name(command))
-        return text_response(404, unknown_command_text(command));
     std::promise<CommandReply> promise;
     auto answered = promise.get_future();
-    table_.dispatch(runner_, context_, std::string(command), body.empty() ? "{}" : body,
+    pages_.invoke(std::string(command), body.empty() ? "{}" : body,
         [&promise](CommandReply reply) { promise.set_value(std::move(reply)); });
     auto reply = answered.get();
     if (!reply)
-        return text_response(table_.contains(command) ? 500 : 404, reply.error());
+        return text_response(pages_.knows_command(command) ? 500 : 404, reply.error());
     return Response { 200, "application/json", std::move(*reply), false };
 }
 
@@ -364,20 +353,29 @@ Response BridgeServer::window_operation(std::string_view op, std::string_view la
     if (!arguments->is_null())
         call["args"] = *arguments;
 
-    if (op == "hide" || op == "start-drag" || op == "create") {
+    auto known = host::window_op_named(op);
+    if (!known)
+        return text_response(404, "no such window operation");
+    switch (*known) {
+    case host::WindowOp::Label:
+        return json_response(std::string(label));
+    case host::WindowOp::Hide:
+    case host::WindowOp::StartDrag:
+    case host::WindowOp::Create:
         hub_.record(std::move(call));
         return json_response(nullptr);
-    }
-    if (op == "find" || op == "focus") {
+    case host::WindowOp::Find:
+    case host::WindowOp::Focus: {
         if (!arguments->is_object() || !(*arguments)["label"].is_string())
             return text_response(400, "expected {\"label\": ...}");
         auto wanted = (*arguments)["label"].get<std::string>();
-        bool open = op == "find" ? hub_.has_label(wanted) : hub_.send_to_label(wanted, Json { { "kind", "focus" } });
-        if (op == "focus")
-            hub_.record(std::move(call));
+        if (*known == host::WindowOp::Find)
+            return json_response(pages_.has_window(wanted));
+        bool open = pages_.send_to(wanted, host::focus_message());
+        hub_.record(std::move(call));
         return json_response(open);
     }
-    if (op == "pick-folder") {
+    case host::WindowOp::PickFolder:
         hub_.record(std::move(call));
         return json_response(hub_.next_folder_answer());
     }

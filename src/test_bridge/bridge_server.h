@@ -4,16 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "app/command_table.h"
+#include "app/host/page_host.h"
 #include "core/result.h"
 #include "test_bridge/http_request.h"
 #include "test_bridge/page_hub.h"
 #include "test_bridge/page_source.h"
 
 namespace quill::bridge {
-
-inline constexpr std::string_view kContentPolicy
-    = "default-src 'self'; img-src 'self' data:; style-src 'self' 'unsafe-inline'";
 
 // An HTTP response before it is written: always closes the connection afterwards.
 struct Response {
@@ -41,8 +38,7 @@ std::string format_response(const Response& response);
 // cannot send headers, so /events takes it from the query).
 class BridgeServer {
 public:
-    BridgeServer(
-        const CommandTable& table, AppContext& context, TaskRunner& runner, PageSource page, std::string token);
+    BridgeServer(host::PageHost& pages, PageSource page, std::string token);
     BridgeServer(const BridgeServer&) = delete;
     BridgeServer& operator=(const BridgeServer&) = delete;
     ~BridgeServer();
@@ -64,9 +60,7 @@ private:
     Response invoke(std::string_view command, const std::string& body);
     Response window_operation(std::string_view op, std::string_view label, const std::string& body);
 
-    const CommandTable& table_;
-    AppContext& context_;
-    TaskRunner& runner_;
+    host::PageHost& pages_;
     PageSource page_;
     std::string token_;
     PageHub hub_;

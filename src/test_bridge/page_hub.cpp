@@ -1,7 +1,5 @@
 #include "test_bridge/page_hub.h"
 
-#include <algorithm>
-
 namespace quill::bridge {
 
 namespace {
@@ -51,7 +49,12 @@ bool PageStream::closed()
 
 std::shared_ptr<PageStream> PageHub::open(std::string label)
 {
-    auto stream = std::make_shared<PageStream>(std::move(label));
+    auto stream = std::make_shared<PageStream>(label);
+    // The host holds the stream only weakly: a stream that has gone takes no more messages.
+    stream->page_id = host_.open_page(std::move(label), [weak = std::weak_ptr(stream)](const Json& message) {
+        if (auto open = weak.lock())
+            open->push(as_line(message));
+    });
     std::lock_guard lock(mutex_);
     streams_.push_back(stream);
     return stream;
@@ -59,54 +62,11 @@ std::shared_ptr<PageStream> PageHub::open(std::string label)
 
 void PageHub::drop(const std::shared_ptr<PageStream>& stream)
 {
-    bool last_of_label = false;
     {
         std::lock_guard lock(mutex_);
         std::erase(streams_, stream);
-        last_of_label = std::ranges::none_of(
-            streams_, [&stream](const auto& other) { return other->label() == stream->label(); });
     }
-    if (last_of_label)
-        send_to_all(Json { { "kind", "window-destroyed" }, { "label", stream->label() } });
-}
-
-void PageHub::send_to_all(const Json& message)
-{
-    auto line = as_line(message);
-    std::lock_guard lock(mutex_);
-    for (const auto& stream : streams_)
-        stream->push(line);
-}
-
-bool PageHub::send_to_label(std::string_view label, const Json& message)
-{
-    auto line = as_line(message);
-    bool found = false;
-    std::lock_guard lock(mutex_);
-    for (const auto& stream : streams_) {
-        if (stream->label() == label) {
-            stream->push(line);
-            found = true;
-        }
-    }
-    return found;
-}
-
-bool PageHub::has_label(std::string_view label)
-{
-    std::lock_guard lock(mutex_);
-    return std::ranges::any_of(streams_, [label](const auto& stream) { return stream->label() == label; });
-}
-
-std::vector<std::string> PageHub::labels()
-{
-    std::vector<std::string> labels;
-    std::lock_guard lock(mutex_);
-    for (const auto& stream : streams_) {
-        if (std::ranges::find(labels, stream->label()) == labels.end())
-            labels.push_back(stream->label());
-    }
-    return labels;
+    host_.close_page(stream->page_id);
 }
 
 void PageHub::close_all()

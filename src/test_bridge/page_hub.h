@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/host/page_host.h"
 #include "core/json.h"
 
 namespace quill::bridge {
@@ -23,6 +24,8 @@ public:
     }
 
     [[nodiscard]] const std::string& label() const { return label_; }
+    // The page host's name for this page.
+    host::PageHost::PageId page_id = 0;
 
     void push(std::string message);
     void close();
@@ -38,21 +41,20 @@ private:
     bool closed_ = false;
 };
 
-// Every open page, and what the bridge did in place of the desktop's windows. In the real program
-// the window shell owns both; here a page is a window while its event stream is open.
+// Every open page's stream, and what the bridge did in place of the desktop's windows. In the real
+// program the window shell owns both; here a page is a window while its event stream is open, and
+// the page host knows it by that window's label.
 class PageHub {
 public:
+    explicit PageHub(host::PageHost& host)
+        : host_(host)
+    {
+    }
+
     std::shared_ptr<PageStream> open(std::string label);
     // Forgets the stream; when it was the last one of its label, the window counts as destroyed and
     // every page hears of it.
     void drop(const std::shared_ptr<PageStream>& stream);
-
-    // The message is one line of JSON (the "data" of a server-sent event).
-    void send_to_all(const Json& message);
-    // Whether any page with that label was open.
-    bool send_to_label(std::string_view label, const Json& message);
-    [[nodiscard]] bool has_label(std::string_view label);
-    [[nodiscard]] std::vector<std::string> labels();
     void close_all();
 
     void record(Json call);
@@ -63,6 +65,7 @@ public:
     Json next_folder_answer();
 
 private:
+    host::PageHost& host_;
     std::mutex mutex_;
     std::vector<std::shared_ptr<PageStream>> streams_;
     Json calls_ = Json::array();

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/back_end.h"
 #include "app/commands/register.h"
+#include "app/startup/data_folder.h"
 #include "platform/fake/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -30,7 +30,7 @@ struct AppFixture {
         if (!catalogue)
             throw std::runtime_error(catalogue.error());
         state = make_app_state(paths, std::move(*catalogue), std::move(trigger_text));
-        context = std::make_unique<AppContext>(AppContext { *state, platform, trigger_mode, [this] { ++triggers; } });
+        context = std::make_unique<AppContext>(*state, platform, trigger_mode, [this] { ++triggers; });
     }
 
     CommandReply call(std::string_view name, std::string_view arguments = "{}")

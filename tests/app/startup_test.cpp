@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
+#include "app/startup/back_end_startup.h"
 #include "platform/fake/fake_platform.h"
 #include "support/temp_dir.h"
 

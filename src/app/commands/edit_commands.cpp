@@ -10,11 +10,8 @@ namespace {
 void add_bulk_exclusion_command(CommandTable& table, std::string name, bool excluded)
 {
     table.add(std::move(name), [excluded](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto app_ids = args.strings("appIds");
-        if (!app_ids)
-            return fail(app_ids.error());
-        if (auto done = editing::set_all_excluded(context, *app_ids, excluded); !done)
-            return fail(done.error());
+        auto app_ids = TRY(args.strings("appIds"));
+        TRY(editing::set_all_excluded(context, app_ids, excluded));
         return nullptr;
     });
 }
@@ -26,26 +23,16 @@ void register_edit_commands(CommandTable& table)
     add_item_command(table, "delete_app", editing::delete_app);
 
     table.add("rename_app", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto app_id = args.string("appId");
-        if (!app_id)
-            return fail(app_id.error());
-        auto new_name = args.string("newName");
-        if (!new_name)
-            return fail(new_name.error());
-        if (auto done = editing::rename_app(context, *app_id, *new_name); !done)
-            return fail(done.error());
+        auto app_id = TRY(args.string("appId"));
+        auto new_name = TRY(args.string("newName"));
+        TRY(editing::rename_app(context, app_id, new_name));
         return nullptr;
     });
 
     table.add("set_tags", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto app_id = args.string("appId");
-        if (!app_id)
-            return fail(app_id.error());
-        auto tags = args.strings("tags");
-        if (!tags)
-            return fail(tags.error());
-        if (auto done = editing::set_tags(context, *app_id, *tags); !done)
-            return fail(done.error());
+        auto app_id = TRY(args.string("appId"));
+        auto tags = TRY(args.strings("tags"));
+        TRY(editing::set_tags(context, app_id, tags));
         return nullptr;
     });
 
@@ -60,26 +47,16 @@ void register_edit_commands(CommandTable& table)
 void register_registration_commands(CommandTable& table)
 {
     table.add("register_files", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto paths = args.strings("paths");
-        if (!paths)
-            return fail(paths.error());
-        auto added = registered::register_files(context, *paths);
-        if (!added)
-            return fail(added.error());
-        return *added;
+        auto paths = TRY(args.strings("paths"));
+        auto added = TRY(registered::register_files(context, paths));
+        return added;
     });
 
     table.add("register_items", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto paths = args.strings("paths");
-        if (!paths)
-            return fail(paths.error());
-        auto item_type = args.string("itemType");
-        if (!item_type)
-            return fail(item_type.error());
-        auto added = registered::register_items(context, *paths, *item_type);
-        if (!added)
-            return fail(added.error());
-        return *added;
+        auto paths = TRY(args.strings("paths"));
+        auto item_type = TRY(args.string("itemType"));
+        auto added = TRY(registered::register_items(context, paths, item_type));
+        return added;
     });
 }
 

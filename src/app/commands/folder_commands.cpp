@@ -16,13 +16,11 @@ Json to_json_array(const auto& records)
 
 Result<scan::ScanMode> scan_mode_argument(const CommandArgs& args)
 {
-    auto text = args.string("mode");
-    if (!text)
-        return fail(text.error());
-    auto mode = scan::scan_mode_from_text(*text);
+    auto text = TRY(args.string("mode"));
+    auto mode = scan::scan_mode_from_text(text);
     if (!mode)
         return fail(
-            args.error_for("mode", "unknown variant `" + *text + "`, expected `add_new` or `add_all_except_excluded`"));
+            args.error_for("mode", "unknown variant `" + text + "`, expected `add_new` or `add_all_except_excluded`"));
     return *mode;
 }
 
@@ -31,21 +29,14 @@ Result<scan::ScanMode> scan_mode_argument(const CommandArgs& args)
 void register_folder_commands(CommandTable& table)
 {
     table.add("add_folder", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto path = args.string("path");
-        if (!path)
-            return fail(path.error());
-        auto added = folders::add_folder(context, *path);
-        if (!added)
-            return fail(added.error());
-        return folders::to_json(*added);
+        auto path = TRY(args.string("path"));
+        auto added = TRY(folders::add_folder(context, path));
+        return folders::to_json(added);
     });
 
     table.add("remove_folder", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto folder_id = args.string("folderId");
-        if (!folder_id)
-            return fail(folder_id.error());
-        if (auto removed = folders::remove_folder(context, *folder_id); !removed)
-            return fail(removed.error());
+        auto folder_id = TRY(args.string("folderId"));
+        TRY(folders::remove_folder(context, folder_id));
         return nullptr;
     });
 
@@ -57,16 +48,10 @@ void register_folder_commands(CommandTable& table)
     });
 
     table.add("rescan_folder", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto folder_id = args.string("folderId");
-        if (!folder_id)
-            return fail(folder_id.error());
-        auto mode = scan_mode_argument(args);
-        if (!mode)
-            return fail(mode.error());
-        auto stored = folders::rescan_folder(context, *folder_id, *mode);
-        if (!stored)
-            return fail(stored.error());
-        return to_json_array(*stored);
+        auto folder_id = TRY(args.string("folderId"));
+        auto mode = TRY(scan_mode_argument(args));
+        auto stored = TRY(folders::rescan_folder(context, folder_id, mode));
+        return to_json_array(stored);
     });
 
     table.add("get_startmenu_paths", [](AppContext& context, const CommandArgs&) -> Result<Json> {

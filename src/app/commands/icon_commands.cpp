@@ -6,13 +6,9 @@ namespace quill {
 void register_icon_commands(CommandTable& table)
 {
     table.add("get_icon", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto app_id = args.string("appId");
-        if (!app_id)
-            return fail(app_id.error());
-        auto url = icons::get_icon(context, *app_id);
-        if (!url)
-            return fail(url.error());
-        return std::move(*url);
+        auto app_id = TRY(args.string("appId"));
+        auto url = TRY(icons::get_icon(context, app_id));
+        return url;
     });
 }
 

@@ -13,14 +13,9 @@ void register_launch_commands(CommandTable& table)
     add_item_command(table, "open_item", launching::open_item);
 
     table.add("open_folder_with", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto folder_path = args.string("folderPath");
-        if (!folder_path)
-            return fail(folder_path.error());
-        auto program = args.string("program");
-        if (!program)
-            return fail(program.error());
-        if (auto opened = launching::open_folder_with(context, *folder_path, *program); !opened)
-            return fail(opened.error());
+        auto folder_path = TRY(args.string("folderPath"));
+        auto program = TRY(args.string("program"));
+        TRY(launching::open_folder_with(context, folder_path, program));
         return nullptr;
     });
 }

@@ -26,27 +26,19 @@ void register_listing_commands(CommandTable& table)
     auto snapshot = std::make_shared<listing::CatalogueSnapshot>();
 
     table.add("get_apps", [snapshot](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto query = args.optional_string("query");
-        if (!query)
-            return fail(query.error());
-        auto limit = args.u32("limit");
-        if (!limit)
-            return fail(limit.error());
-        return as_json_array(listing::get_apps(context, *snapshot, *query, *limit));
+        auto query = TRY(args.optional_string("query"));
+        auto limit = TRY(args.u32("limit"));
+        return as_json_array(listing::get_apps(context, *snapshot, query, limit));
     });
 
     table.add("get_items_by_type", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto item_type = args.string("itemType");
-        if (!item_type)
-            return fail(item_type.error());
-        return as_json_array(listing::get_items_by_type(context, *item_type));
+        auto item_type = TRY(args.string("itemType"));
+        return as_json_array(listing::get_items_by_type(context, item_type));
     });
 
     table.add("get_excluded_items_by_type", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto item_type = args.string("itemType");
-        if (!item_type)
-            return fail(item_type.error());
-        return as_json_array(listing::get_excluded_items_by_type(context, *item_type));
+        auto item_type = TRY(args.string("itemType"));
+        return as_json_array(listing::get_excluded_items_by_type(context, item_type));
     });
 
     table.add("get_excluded_apps", [](AppContext& context, const CommandArgs&) -> Result<Json> {

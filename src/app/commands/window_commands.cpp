@@ -9,27 +9,17 @@ namespace quill {
 void register_window_commands(CommandTable& table)
 {
     table.add("set_blur_hide", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto enabled = args.boolean("enabled");
-        if (!enabled)
-            return fail(enabled.error());
-        auto blur_hide = context.state.blur_hide.lock_unpoisoned();
-        if (!blur_hide)
-            return fail(blur_hide.error());
-        **blur_hide = *enabled;
+        auto enabled = TRY(args.boolean("enabled"));
+        auto blur_hide = TRY(context.state.blur_hide.lock_unpoisoned());
+        *blur_hide = enabled;
         return nullptr;
     });
 
     table.add("resize_window", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto cols = args.u32("cols");
-        if (!cols)
-            return fail(cols.error());
-        auto rows = args.u32("totalRows");
-        if (!rows)
-            return fail(rows.error());
-        auto sections = args.u32("sectionCount");
-        if (!sections)
-            return fail(sections.error());
-        auto size = grid_window_size(*cols, *rows, *sections);
+        auto cols = TRY(args.u32("cols"));
+        auto rows = TRY(args.u32("totalRows"));
+        auto sections = TRY(args.u32("sectionCount"));
+        auto size = grid_window_size(cols, rows, sections);
         {
             auto stored = context.state.window_size.lock();
             if (!stored.poisoned())
@@ -37,9 +27,7 @@ void register_window_commands(CommandTable& table)
         }
         if (context.windows == nullptr)
             return nullptr;
-        auto resized = context.windows->resize_main(size.width, size.height);
-        if (!resized)
-            return fail(resized.error());
+        TRY(context.windows->resize_main(size.width, size.height));
         return nullptr;
     });
 
@@ -51,12 +39,8 @@ void register_window_commands(CommandTable& table)
     });
 
     table.add("set_vibrancy_theme", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto dark = args.boolean("dark");
-        if (!dark)
-            return fail(dark.error());
-        auto applied = set_vibrancy_theme(context, *dark);
-        if (!applied)
-            return fail(applied.error());
+        auto dark = TRY(args.boolean("dark"));
+        TRY(set_vibrancy_theme(context, dark));
         return nullptr;
     });
 }

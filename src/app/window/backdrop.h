@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "app/app_context.h"
 #include "app/window/window_host.h"
-#include "core/app_state.h"
 
 namespace quill {
 

@@ -40,17 +40,18 @@ void restore_blur_hide_now(AppState& state, bool was_enabled)
 }
 
 // The focus moves that showing and focusing cause must not hide the window they just showed.
-void restore_blur_hide_later(AppState& state, bool was_enabled)
+void restore_blur_hide_later(AppContext& context, bool was_enabled)
 {
     if (!was_enabled)
         return;
-    std::thread([&state] {
-        std::this_thread::sleep_for(kBlurHideRestoreDelay);
+    context.background.start([&state = context.state](std::stop_token stop) {
+        if (!BackgroundTasks::sleep_for(stop, kBlurHideRestoreDelay))
+            return;
         log_debug("restore_blur_hide: re-enabling");
         auto enabled = state.blur_hide.lock();
         if (!enabled.poisoned())
             *enabled = true;
-    }).detach();
+    });
 }
 
 // A hide on focus loss less than the grace period ago; taken (cleared) when found recent.
@@ -77,7 +78,7 @@ void show_at_cursor(AppContext& context, ScreenPoint cursor, bool was_enabled)
     windows.force_foreground_main();
     (void)windows.focus_main();
     (void)windows.emit("launcher-show", nullptr);
-    restore_blur_hide_later(context.state, was_enabled);
+    restore_blur_hide_later(context, was_enabled);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "core/app_state.h"
+#include "app/app_context.h"
 
 namespace quill {
 

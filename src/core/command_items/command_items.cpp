@@ -36,7 +36,7 @@ ScriptFile script_file_for(ScriptKind kind, const std::vector<std::string>& line
 
 } // namespace
 
-Result<std::string> register_command(AppContext& context, const std::string& name, const CommandData& data)
+Result<std::string> register_command(CoreServices& context, const std::string& name, const CommandData& data)
 {
     const auto now = context.platform.unix_seconds_now();
     auto catalogue = context.state.db.lock_unpoisoned();
@@ -60,7 +60,7 @@ Result<std::string> register_command(AppContext& context, const std::string& nam
     return std::move(*id);
 }
 
-Status update_command(AppContext& context, const std::string& app_id, const CommandData& data)
+Status update_command(CoreServices& context, const std::string& app_id, const CommandData& data)
 {
     auto catalogue = context.state.db.lock_unpoisoned();
     if (!catalogue)
@@ -71,7 +71,7 @@ Status update_command(AppContext& context, const std::string& app_id, const Comm
     return {};
 }
 
-Result<CommandData> get_command_data(AppContext& context, const std::string& app_id)
+Result<CommandData> get_command_data(CoreServices& context, const std::string& app_id)
 {
     auto catalogue = context.state.db.lock_unpoisoned();
     if (!catalogue)
@@ -84,7 +84,7 @@ Result<CommandData> get_command_data(AppContext& context, const std::string& app
     return decode_or_fail(**exe_path);
 }
 
-Status launch_command(AppContext& context, const std::string& app_id)
+Status launch_command(CoreServices& context, const std::string& app_id)
 {
     auto target = launching::count_launch_and_read(context, app_id);
     if (!target)

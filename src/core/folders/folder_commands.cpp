@@ -6,7 +6,7 @@
 
 namespace quill::folders {
 
-Result<AddFolderResult> add_folder(AppContext& context, const std::string& path)
+Result<AddFolderResult> add_folder(CoreServices& context, const std::string& path)
 {
     auto id = new_uuid_v4(context.platform);
     if (!id)
@@ -26,7 +26,7 @@ Result<AddFolderResult> add_folder(AppContext& context, const std::string& path)
     return AddFolderResult { std::move(folder), app_count };
 }
 
-Status remove_folder(AppContext& context, const std::string& folder_id)
+Status remove_folder(CoreServices& context, const std::string& folder_id)
 {
     auto locked = context.state.db.lock_unpoisoned();
     if (!locked)
@@ -36,7 +36,7 @@ Status remove_folder(AppContext& context, const std::string& folder_id)
     return {};
 }
 
-Result<std::vector<Folder>> get_folders(AppContext& context)
+Result<std::vector<Folder>> get_folders(CoreServices& context)
 {
     auto locked = context.state.db.lock_unpoisoned();
     if (!locked)
@@ -44,7 +44,7 @@ Result<std::vector<Folder>> get_folders(AppContext& context)
     return catalogue::list_scanned_folders(**locked);
 }
 
-Result<std::vector<AppRecord>> rescan_folder(AppContext& context, const std::string& folder_id, scan::ScanMode mode)
+Result<std::vector<AppRecord>> rescan_folder(CoreServices& context, const std::string& folder_id, scan::ScanMode mode)
 {
     std::string path;
     {
@@ -61,7 +61,7 @@ Result<std::vector<AppRecord>> rescan_folder(AppContext& context, const std::str
     return scan::scan_folder(context.state, context.platform, folder_id, path, mode);
 }
 
-StartMenuPaths get_startmenu_paths(AppContext& context)
+StartMenuPaths get_startmenu_paths(CoreServices& context)
 {
     return context.platform.start_menu_paths();
 }

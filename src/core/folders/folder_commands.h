@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/catalogue/records.h"
 #include "core/folders/folder_results.h"
 #include "core/result.h"
 #include "core/scan/scan_mode.h"
+#include "core/services.h"
 
 // The folders whose programs make up the catalogue. Paths are kept exactly as given; every command
 // but the Start Menu lookup fails with the poisoned-lock text or the database's own text.
@@ -16,18 +16,18 @@ namespace quill::folders {
 // Stores the folder and scans it for new programs at once. A path that is no directory is still
 // stored (with no items); a path that is already stored leaves the table as it is, and the answer
 // then carries a fresh id no row has and a count of 0.
-Result<AddFolderResult> add_folder(AppContext& context, const std::string& path);
+Result<AddFolderResult> add_folder(CoreServices& context, const std::string& path);
 
 // Deletes the folder and every item it owns, excluded ones too. Unknown ids delete nothing.
-Status remove_folder(AppContext& context, const std::string& folder_id);
+Status remove_folder(CoreServices& context, const std::string& folder_id);
 
 // The folders the user added, newest first, without the pseudo folders of registered items.
-Result<std::vector<Folder>> get_folders(AppContext& context);
+Result<std::vector<Folder>> get_folders(CoreServices& context);
 
 // Scans a stored folder again; "Folder not found" for an unknown id.
-Result<std::vector<AppRecord>> rescan_folder(AppContext& context, const std::string& folder_id, scan::ScanMode mode);
+Result<std::vector<AppRecord>> rescan_folder(CoreServices& context, const std::string& folder_id, scan::ScanMode mode);
 
 // The desktop's program-list folders of all users and of the current user, when they exist.
-StartMenuPaths get_startmenu_paths(AppContext& context);
+StartMenuPaths get_startmenu_paths(CoreServices& context);
 
 } // namespace quill::folders

@@ -4,7 +4,7 @@
 
 #include "core/catalogue/records.h"
 #include "core/json.h"
-#include "platform/platform.h"
+#include "core/ports/platform.h"
 
 namespace quill::folders {
 

@@ -4,7 +4,7 @@
 
 namespace quill::icons {
 
-Result<std::string> get_icon(AppContext& context, const std::string& app_id)
+Result<std::string> get_icon(CoreServices& context, const std::string& app_id)
 {
     std::string icon_path;
     {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "core/app_state.h"
+#include "core/ports/platform.h"
 #include "core/result.h"
-#include "platform/platform.h"
+#include "core/services.h"
 
 namespace quill::icons {
 
@@ -26,6 +26,6 @@ std::optional<std::string> cache_file_icon(Platform& platform, const std::filesy
 std::optional<std::string> icon_data_url(const std::filesystem::path& icon_file);
 
 // The data URL of one item's cached icon.
-Result<std::string> get_icon(AppContext& context, const std::string& app_id);
+Result<std::string> get_icon(CoreServices& context, const std::string& app_id);
 
 } // namespace quill::icons

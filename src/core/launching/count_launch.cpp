@@ -4,7 +4,7 @@
 
 namespace quill::launching {
 
-Result<std::optional<catalogue::ItemTarget>> count_launch_and_read(AppContext& context, const std::string& app_id)
+Result<std::optional<catalogue::ItemTarget>> count_launch_and_read(CoreServices& context, const std::string& app_id)
 {
     const auto now = context.platform.unix_seconds_now();
     auto catalogue = context.state.db.lock_unpoisoned();

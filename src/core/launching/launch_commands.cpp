@@ -33,7 +33,7 @@ void bring_to_front(Platform& platform, const std::string& key)
         platform.bring_to_front(*pid);
 }
 
-Result<std::string> counted_exe_path(AppContext& context, const std::string& app_id)
+Result<std::string> counted_exe_path(CoreServices& context, const std::string& app_id)
 {
     auto target = count_launch_and_read(context, app_id);
     if (!target)
@@ -44,7 +44,7 @@ Result<std::string> counted_exe_path(AppContext& context, const std::string& app
 }
 
 // Whether an earlier start of the same program makes this one unnecessary; brings it forward then.
-Result<bool> already_started(AppContext& context, const std::string& key, std::chrono::steady_clock::time_point now)
+Result<bool> already_started(CoreServices& context, const std::string& key, std::chrono::steady_clock::time_point now)
 {
     {
         auto launches = context.state.recent_launches.lock_unpoisoned();
@@ -71,7 +71,7 @@ Result<bool> already_started(AppContext& context, const std::string& key, std::c
 
 } // namespace
 
-Status launch_app(AppContext& context, const std::string& app_id, std::chrono::steady_clock::time_point now)
+Status launch_app(CoreServices& context, const std::string& app_id, std::chrono::steady_clock::time_point now)
 {
     auto exe_path = counted_exe_path(context, app_id);
     if (!exe_path)
@@ -89,7 +89,7 @@ Status launch_app(AppContext& context, const std::string& app_id, std::chrono::s
     return {};
 }
 
-Status launch_app_as_admin(AppContext& context, const std::string& app_id)
+Status launch_app_as_admin(CoreServices& context, const std::string& app_id)
 {
     auto exe_path = counted_exe_path(context, app_id);
     if (!exe_path)
@@ -103,7 +103,7 @@ Status launch_app_as_admin(AppContext& context, const std::string& app_id)
     return context.platform.run_elevated(program);
 }
 
-Status open_item(AppContext& context, const std::string& app_id)
+Status open_item(CoreServices& context, const std::string& app_id)
 {
     auto target = count_launch_and_read(context, app_id);
     if (!target)
@@ -122,7 +122,7 @@ Status open_item(AppContext& context, const std::string& app_id)
     return {};
 }
 
-Status open_folder_with(AppContext& context, const std::string& folder_path, const std::string& program)
+Status open_folder_with(CoreServices& context, const std::string& folder_path, const std::string& program)
 {
     if (auto opened = context.platform.open_folder_with(program, path_from_text(folder_path)); !opened)
         return fail("Failed to open with " + program + ": " + opened.error());

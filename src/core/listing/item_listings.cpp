@@ -10,7 +10,7 @@ namespace quill::listing {
 
 namespace {
 
-Result<std::vector<AppRecord>> with_icons(AppContext& context, std::vector<AppRecord> records)
+Result<std::vector<AppRecord>> with_icons(CoreServices& context, std::vector<AppRecord> records)
 {
     if (auto attached = attach_icons(context.state.icon_data_cache, records); !attached)
         return fail(attached.error());
@@ -18,7 +18,7 @@ Result<std::vector<AppRecord>> with_icons(AppContext& context, std::vector<AppRe
 }
 
 // Runs one listing statement under the catalogue lock, then attaches icons after releasing it.
-template <typename Query> Result<std::vector<AppRecord>> list_with_icons(AppContext& context, Query query)
+template <typename Query> Result<std::vector<AppRecord>> list_with_icons(CoreServices& context, Query query)
 {
     std::vector<AppRecord> records;
     {
@@ -36,7 +36,7 @@ template <typename Query> Result<std::vector<AppRecord>> list_with_icons(AppCont
 } // namespace
 
 Result<std::vector<AppRecord>> get_apps(
-    AppContext& context, CatalogueSnapshot& snapshot, const std::optional<std::string>& query, std::uint32_t limit)
+    CoreServices& context, CatalogueSnapshot& snapshot, const std::optional<std::string>& query, std::uint32_t limit)
 {
     auto items = snapshot.launchable_items(context.state.db);
     if (!items)
@@ -45,20 +45,20 @@ Result<std::vector<AppRecord>> get_apps(
     return with_icons(context, list_for_query(**items, query, now, limit));
 }
 
-Result<std::vector<AppRecord>> get_items_by_type(AppContext& context, std::string_view item_type)
+Result<std::vector<AppRecord>> get_items_by_type(CoreServices& context, std::string_view item_type)
 {
     return list_with_icons(context,
         [item_type](catalogue::Database& database) { return catalogue::list_items_of_type(database, item_type); });
 }
 
-Result<std::vector<AppRecord>> get_excluded_items_by_type(AppContext& context, std::string_view item_type)
+Result<std::vector<AppRecord>> get_excluded_items_by_type(CoreServices& context, std::string_view item_type)
 {
     return list_with_icons(context, [item_type](catalogue::Database& database) {
         return catalogue::list_excluded_items_of_type(database, item_type);
     });
 }
 
-Result<std::vector<AppRecord>> get_excluded_apps(AppContext& context)
+Result<std::vector<AppRecord>> get_excluded_apps(CoreServices& context)
 {
     return list_with_icons(context, catalogue::list_excluded_apps);
 }

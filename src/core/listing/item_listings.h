@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/catalogue/records.h"
 #include "core/listing/catalogue_snapshot.h"
 #include "core/result.h"
+#include "core/services.h"
 
 // The lists of catalogue items the page shows, each with its icons attached. Each fails with the
 // poisoned-lock text (of the catalogue or of the icon cache) or the database's own text.
@@ -18,15 +18,15 @@ namespace quill::listing {
 // The launcher's list: visible applications and commands, most used first; with a query only the
 // matching ones, best first. At most `limit` items, cut after ranking.
 Result<std::vector<AppRecord>> get_apps(
-    AppContext& context, CatalogueSnapshot& snapshot, const std::optional<std::string>& query, std::uint32_t limit);
+    CoreServices& context, CatalogueSnapshot& snapshot, const std::optional<std::string>& query, std::uint32_t limit);
 
 // Visible items of exactly this type, by name.
-Result<std::vector<AppRecord>> get_items_by_type(AppContext& context, std::string_view item_type);
+Result<std::vector<AppRecord>> get_items_by_type(CoreServices& context, std::string_view item_type);
 
 // Excluded items of exactly this type, by name.
-Result<std::vector<AppRecord>> get_excluded_items_by_type(AppContext& context, std::string_view item_type);
+Result<std::vector<AppRecord>> get_excluded_items_by_type(CoreServices& context, std::string_view item_type);
 
 // Excluded applications, by name; commands, files and folders are not among them.
-Result<std::vector<AppRecord>> get_excluded_apps(AppContext& context);
+Result<std::vector<AppRecord>> get_excluded_apps(CoreServices& context);
 
 } // namespace quill::listing

@@ -55,7 +55,7 @@ std::string display_name_for(Platform& platform, const Entry& entry, const fs::p
     return path_text(file.stem());
 }
 
-void store_entry(AppContext& context, catalogue::Database& database, const Entry& entry, const fs::path& file,
+void store_entry(CoreServices& context, catalogue::Database& database, const Entry& entry, const fs::path& file,
     const PseudoFolder& folder, std::int64_t now)
 {
     auto id = new_uuid_v4(context.platform);
@@ -75,7 +75,7 @@ void store_entry(AppContext& context, catalogue::Database& database, const Entry
     (void)catalogue::insert_item(database, record); // an entry that cannot be stored is tried again next start
 }
 
-Status sync(AppContext& context)
+Status sync(CoreServices& context)
 {
     auto loaded = settings::load_settings(context.state.settings_path);
     if (!loaded)
@@ -108,7 +108,7 @@ Status sync(AppContext& context)
 
 } // namespace
 
-void sync_registered_items(AppContext& context)
+void sync_registered_items(CoreServices& context)
 {
     auto synced = sync(context);
     if (!synced)

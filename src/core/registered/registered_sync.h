@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app_state.h"
+#include "core/services.h"
 
 namespace quill::registered {
 
@@ -9,6 +9,6 @@ namespace quill::registered {
 // changed or removed. Settings that cannot be loaded, a poisoned catalogue lock or a pseudo folder
 // that cannot be created end the sync with "Failed to sync registered items: " and the reason on
 // standard error; a single entry that cannot be stored is skipped without a word.
-void sync_registered_items(AppContext& context);
+void sync_registered_items(CoreServices& context);
 
 } // namespace quill::registered

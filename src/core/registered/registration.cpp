@@ -81,7 +81,7 @@ bool is_catalogued(catalogue::Database& database, const std::string& exe_path)
 }
 
 // Inserts the item under `folder`; true when a row was added.
-bool add_item(AppContext& context, catalogue::Database& database, const NewItem& item, const PseudoFolder& folder,
+bool add_item(CoreServices& context, catalogue::Database& database, const NewItem& item, const PseudoFolder& folder,
     const std::string& item_type, std::int64_t now)
 {
     auto id = new_uuid_v4(context.platform);
@@ -127,7 +127,7 @@ std::vector<std::string> allowed_file_extensions(const std::string& setting)
     return allowed;
 }
 
-Result<std::uint32_t> register_files(AppContext& context, const std::vector<std::string>& paths)
+Result<std::uint32_t> register_files(CoreServices& context, const std::vector<std::string>& paths)
 {
     const auto now = context.platform.unix_seconds_now();
     auto catalogue = context.state.db.lock_unpoisoned();
@@ -148,7 +148,7 @@ Result<std::uint32_t> register_files(AppContext& context, const std::vector<std:
 }
 
 Result<std::uint32_t> register_items(
-    AppContext& context, const std::vector<std::string>& paths, const std::string& item_type)
+    CoreServices& context, const std::vector<std::string>& paths, const std::string& item_type)
 {
     const auto now = context.platform.unix_seconds_now();
     auto catalogue = context.state.db.lock_unpoisoned();

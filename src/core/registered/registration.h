@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/result.h"
+#include "core/services.h"
 
 // Items the user adds by hand: programs dropped on the launcher, and files or folders picked in
 // the settings window. Paths that cannot be added (missing, of the wrong kind, already catalogued)
@@ -14,12 +14,12 @@ namespace quill::registered {
 
 // Programs and shortcuts to programs, under the "(Dropped Apps)" folder. Unlike a scan, no name
 // filter applies to a program dropped by itself.
-Result<std::uint32_t> register_files(AppContext& context, const std::vector<std::string>& paths);
+Result<std::uint32_t> register_files(CoreServices& context, const std::vector<std::string>& paths);
 
 // Folders ("folder") or files ("file") whose extension the settings allow; any other type fails
 // with "Invalid item_type".
 Result<std::uint32_t> register_items(
-    AppContext& context, const std::vector<std::string>& paths, const std::string& item_type);
+    CoreServices& context, const std::vector<std::string>& paths, const std::string& item_type);
 
 // The extensions a registered file may have: the setting's comma-separated entries trimmed and
 // lower-cased, empty ones dropped. An empty list allows every file.

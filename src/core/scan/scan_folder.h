@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/catalogue/records.h"
 #include "core/result.h"
 #include "core/scan/scan_mode.h"
+#include "core/services.h"
 
 namespace quill::scan {
 

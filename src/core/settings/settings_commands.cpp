@@ -12,12 +12,12 @@ void apply_autostart(Platform& platform, bool enabled)
                   << std::endl;
 }
 
-Result<Settings> get_settings(AppContext& context)
+Result<Settings> get_settings(CoreServices& context)
 {
     return load_settings(context.state.settings_path);
 }
 
-Status update_settings(AppContext& context, const Settings& updated)
+Status update_settings(CoreServices& context, const Settings& updated, const ApplyTrigger& apply_trigger)
 {
     bool trigger_changed = false;
     {
@@ -28,7 +28,7 @@ Status update_settings(AppContext& context, const Settings& updated)
     }
 
     if (trigger_changed) {
-        auto applied = apply_hotkey(context.platform, context.trigger_mode, updated.hotkey, context.on_trigger);
+        auto applied = apply_trigger(updated.hotkey);
         auto in_force = context.state.hotkey.lock();
         if (!in_force.poisoned()) {
             // After a failed attempt nothing is in force, so the next save applies again even when
@@ -43,7 +43,7 @@ Status update_settings(AppContext& context, const Settings& updated)
     return save_settings(context.state.settings_path, updated);
 }
 
-Status open_settings_file(AppContext& context)
+Status open_settings_file(CoreServices& context)
 {
     auto opened = context.platform.open_with_default_handler(context.state.settings_path);
     if (!opened)

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "core/app_state.h"
+#include <functional>
+#include <string_view>
+
 #include "core/result.h"
+#include "core/services.h"
 #include "core/settings/settings.h"
 
 namespace quill::settings {
@@ -10,13 +13,16 @@ namespace quill::settings {
 // on standard error: it must never stop a save or start-up.
 void apply_autostart(Platform& platform, bool enabled);
 
-Result<Settings> get_settings(AppContext& context);
+Result<Settings> get_settings(CoreServices& context);
+
+// Makes a trigger text the one in force. The application owns the trigger machinery and passes it in.
+using ApplyTrigger = std::function<Status(std::string_view trigger)>;
 
 // Applies a changed trigger first, then the autostart switch, then writes the whole file. A trigger
 // that cannot be applied fails the call before anything is written.
-Status update_settings(AppContext& context, const Settings& updated);
+Status update_settings(CoreServices& context, const Settings& updated, const ApplyTrigger& apply_trigger);
 
 // Opens the settings file in the program the desktop associates with it.
-Status open_settings_file(AppContext& context);
+Status open_settings_file(CoreServices& context);
 
 } // namespace quill::settings

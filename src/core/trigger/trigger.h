@@ -5,8 +5,8 @@
 #include <functional>
 #include <string_view>
 
+#include "core/ports/platform.h"
 #include "core/result.h"
-#include "platform/platform.h"
 
 namespace quill {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/platform.h"
+#include "core/ports/platform.h"
 
 namespace quill {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/platform.h"
+#include "core/ports/platform.h"
 
 namespace quill {
 

@@ -11,8 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/back_end.h"
 #include "app/commands/register.h"
+#include "app/startup/data_folder.h"
 #include "core/catalogue/statements.h"
 #include "platform/linux/linux_platform.h"
 #include "support/temp_dir.h"
@@ -51,7 +51,7 @@ protected:
         auto catalogue = prepare_data_dir(*platform_, paths_);
         ASSERT_TRUE(catalogue) << catalogue.error();
         state_ = make_app_state(paths_, std::move(*catalogue), "Control");
-        context_ = std::make_unique<AppContext>(AppContext { *state_, *platform_, trigger_mode_, {} });
+        context_ = std::make_unique<AppContext>(*state_, *platform_, trigger_mode_);
         ASSERT_TRUE(catalogue::insert_folder(*state_->db.lock(), Folder { "f", "/opt", 1, std::nullopt }));
     }
 

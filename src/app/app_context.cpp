@@ -1,0 +1,10 @@
+#include "app/app_context.h"
+
+namespace quill {
+
+Status apply_trigger(AppContext& context, std::string_view trigger)
+{
+    return apply_hotkey(context.platform, context.trigger_mode, trigger, context.on_trigger);
+}
+
+} // namespace quill

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "app/host/page_host.h"
+#include "app/window/backdrop.h"
+#include "app/window/window_host.h"
+#include "core/result.h"
+#include "core/trigger/trigger.h"
+
+namespace quill {
+
+// The tray menu's entries.
+enum class TrayEntry { Show, Settings, Quit };
+
+// What the start-up sequence asks of one desktop's front end (shell/linux, shell/windows). Every call
+// is made on the thread that runs the event loop.
+struct DesktopShell {
+    virtual ~DesktopShell() = default;
+
+    // Creates the launcher window `main`, hidden, with its page loading and its calls served by
+    // `pages`. Answers the window host, or null when the window could not be made.
+    virtual WindowHost* create_main_window(host::PageHost& pages) = 0;
+    // Starts watching for double taps of the trigger key; `on_double_tap` runs on the watcher's
+    // thread and must only start work elsewhere.
+    virtual Status start_key_watcher(TriggerMode& mode, std::function<void()> on_double_tap) = 0;
+    // What the desktop says about light and dark.
+    virtual DesktopColourScheme colour_scheme() = 0;
+    // Reports gains and losses of the launcher window's focus (not those our own key grab causes) on
+    // the event loop's thread, once the event that caused them has been handled.
+    virtual void watch_main_focus(std::function<void(bool focused)> on_change) = 0;
+    // Creates the tray icon with its menu. Fails with "no app icon" when the program has no icon.
+    virtual Status create_tray(std::function<void(TrayEntry)> on_entry) = 0;
+    // Shows and raises the launcher window where it last was, without moving it.
+    virtual Status present_main() = 0;
+
+    // Runs the event loop until `quit`; answers the exit status given there.
+    virtual int run_event_loop() = 0;
+    virtual void quit(int exit_status) = 0;
+    // After the loop: refuse further work on the loop's thread and stop the key watcher.
+    virtual void shut_down() = 0;
+};
+
+} // namespace quill

@@ -1,0 +1,124 @@
+#include "app/startup/run_launcher.h"
+
+#include <iostream>
+#include <string>
+
+#include "app/host/page_protocol.h"
+#include "app/startup/back_end_startup.h"
+#include "app/window/toggle.h"
+#include "app/window/window_size_rule.h"
+#include "core/debug_log.h"
+#include "core/settings/settings.h"
+
+namespace quill {
+
+namespace {
+
+int fatal(const std::string& text)
+{
+    std::cerr << text << std::endl;
+    return 1;
+}
+
+std::string_view tray_entry_name(TrayEntry entry)
+{
+    switch (entry) {
+    case TrayEntry::Show:
+        return "show";
+    case TrayEntry::Settings:
+        return "settings";
+    case TrayEntry::Quit:
+        return "quit";
+    }
+    return "";
+}
+
+void on_tray_entry(TrayEntry entry, DesktopShell& shell, host::PageHost& pages)
+{
+    if (entry == TrayEntry::Quit) {
+        shell.quit(0);
+        return;
+    }
+    if (!shell.present_main()) {
+        std::cerr << "[tray:" << tray_entry_name(entry) << "] window 'main' not found!" << std::endl;
+        return;
+    }
+    if (entry == TrayEntry::Settings)
+        pages.send_to_all(host::event_message("navigate", "settings"));
+}
+
+// Nothing may reach the windows, the pages or the shared state once they start to go: on every way
+// out, the shell closes its windows and stops its threads and the context's threads are joined
+// before the page host, the worker pool (which finishes its calls) and the state are released.
+struct ShutDownOnExit {
+    DesktopShell& shell;
+    AppContext& context;
+    ShutDownOnExit(DesktopShell& shell, AppContext& context)
+        : shell(shell)
+        , context(context)
+    {
+    }
+    ShutDownOnExit(const ShutDownOnExit&) = delete;
+    ShutDownOnExit& operator=(const ShutDownOnExit&) = delete;
+    ~ShutDownOnExit()
+    {
+        shell.shut_down();
+        context.background.stop();
+    }
+};
+
+void store_window_size(AppState& state, WindowSize size)
+{
+    auto stored = state.window_size.lock();
+    if (!stored.poisoned())
+        *stored = size;
+}
+
+} // namespace
+
+int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& table)
+{
+    auto started = start_back_end(platform);
+    if (!started)
+        return fatal(started.error());
+    auto& state = *started->state;
+
+    AppContext context(state, platform, process_trigger_mode());
+    // Each trigger toggles on a thread of its own, so the thread that saw it goes back to watching.
+    context.on_trigger = [&context] { context.background.start([&context](std::stop_token) { toggle(context); }); };
+    TaskRunner runner(4);
+    host::PageHost pages(table, runner, context);
+    ShutDownOnExit shut_down_on_exit { shell, context };
+    context.windows = shell.create_main_window(pages);
+
+    auto watching = shell.start_key_watcher(context.trigger_mode, [&context] {
+        context.background.start([&context](std::stop_token) {
+            log_debug("poll: double-tap detected");
+            toggle(context);
+        });
+    });
+    if (!watching)
+        return fatal("Failed to start the key polling thread: " + watching.error());
+
+    apply_initial_trigger(context);
+
+    auto settings = settings::read_settings_or_defaults(state.settings_path);
+    auto size = window_size_for(settings);
+    store_window_size(state, size);
+    if (context.windows != nullptr) {
+        (void)context.windows->resize_main(size.width, size.height);
+        std::cerr << "[setup] Window 'main' found OK" << std::endl;
+        apply_backdrop_at_start(context, resolve_dark(settings.theme, shell.colour_scheme()));
+        shell.watch_main_focus([&context](bool focused) { on_main_focus_changed(context, focused); });
+    }
+
+    auto tray = shell.create_tray([&shell, &pages](TrayEntry entry) { on_tray_entry(entry, shell, pages); });
+    if (!tray)
+        return fatal(tray.error());
+
+    load_settings_at_start(context);
+
+    return shell.run_event_loop();
+}
+
+} // namespace quill

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/command_table.h"
+#include "app/startup/desktop_shell.h"
+#include "core/ports/platform.h"
+
+namespace quill {
+
+// The launcher from its data folder to its exit, on any desktop: opens the back end, creates the
+// window, starts the trigger, sizes the window and applies its backdrop, watches its focus, creates
+// the tray, mirrors the registered items, then runs the event loop. Fatal failures are written to
+// standard error and answered as exit status 1; the tray's quit entry answers 0. The caller has
+// taken the single-instance guard.
+int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& table);
+
+} // namespace quill

@@ -1,0 +1,182 @@
+#include "shell/linux/gtk_desktop_shell.h"
+
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+// Xlib defines Status as a macro; the project's Status is a type.
+#undef Status
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+#include "app/host/page_protocol.h"
+#include "core/debug_log.h"
+#include "shell/linux/app_icon.h"
+#include "shell/linux/desktop_colour_scheme.h"
+#include "shell/linux/gobject_ref.h"
+#include "shell/linux/tray_icon.h"
+
+namespace quill::linux_shell {
+
+namespace {
+
+PageWindowOptions launcher_window_options()
+{
+    PageWindowOptions options;
+    options.label = "main";
+    options.address = host::page_address("/index.html");
+    options.title = "Quillmere";
+    options.width = 680;
+    options.height = 460;
+    options.resizable = false;
+    options.centred = true;
+    options.decorated = false;
+    options.always_on_top = true;
+    options.transparent = true;
+    options.in_taskbar = false;
+    return options;
+}
+
+// Pressing our own grabbed combination moves the focus away and back (X focus modes NotifyGrab and
+// NotifyUngrab), which is no loss of focus at all. GTK's focus signals do not carry the mode, and GDK
+// runs its event filters for everything pending before it emits them, so the filter remembers when
+// the last grab-caused change happened and a focus loss close to it is not taken for a blur.
+std::atomic<std::int64_t> last_grab_focus_change_ms { -1000000 };
+
+std::int64_t steady_millis()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+GdkFilterReturn note_grab_focus_changes(GdkXEvent* native, GdkEvent*, gpointer)
+{
+    auto* event = static_cast<XEvent*>(native);
+    if ((event->type == FocusIn || event->type == FocusOut)
+        && (event->xfocus.mode == NotifyGrab || event->xfocus.mode == NotifyUngrab))
+        last_grab_focus_change_ms.store(steady_millis());
+    return GDK_FILTER_CONTINUE;
+}
+
+gboolean on_focus_signal(GtkWidget* window, GdkEventFocus* event, gpointer data)
+{
+    static_cast<GtkDesktopShell*>(data)->focus_changed(window, event->in != 0);
+    return FALSE;
+}
+
+std::optional<TrayEntry> tray_entry_named(const std::string& id)
+{
+    if (id == "show")
+        return TrayEntry::Show;
+    if (id == "settings")
+        return TrayEntry::Settings;
+    if (id == "quit")
+        return TrayEntry::Quit;
+    return std::nullopt;
+}
+
+} // namespace
+
+WindowHost* GtkDesktopShell::create_main_window(host::PageHost& pages)
+{
+    pages_ = std::make_unique<PageShell>(pages, main_thread_);
+    windows_ = std::make_unique<GtkWindowHost>(*pages_, main_thread_);
+    pages_->create_window(launcher_window_options());
+    pages_->on_main_loaded([] { log_debug("page: main loaded"); });
+    return windows_.get();
+}
+
+Status GtkDesktopShell::start_key_watcher(TriggerMode& mode, std::function<void()> on_double_tap)
+{
+    return key_watcher_.start(mode, std::move(on_double_tap));
+}
+
+DesktopColourScheme GtkDesktopShell::colour_scheme()
+{
+    return read_desktop_colour_scheme();
+}
+
+void GtkDesktopShell::watch_main_focus(std::function<void(bool focused)> on_change)
+{
+    auto* window = pages_ ? pages_->window("main") : nullptr;
+    if (window == nullptr)
+        return;
+    on_focus_change_ = std::move(on_change);
+    gdk_window_add_filter(nullptr, note_grab_focus_changes, nullptr);
+    g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_signal), this);
+    g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus_signal), this);
+}
+
+void GtkDesktopShell::focus_changed(GtkWidget* window, bool focused)
+{
+    constexpr std::int64_t kGrabWindowMs = 300;
+    if (steady_millis() - last_grab_focus_change_ms.load() < kGrabWindowMs)
+        return;
+    // A hidden window's late focus-out (a toggle or the page has just hidden it) is no blur.
+    if (!gtk_widget_get_visible(window))
+        return;
+    // Handled after this event, so that hiding does not happen inside GTK's focus bookkeeping.
+    (void)main_thread_.post([this, focused] {
+        if (on_focus_change_)
+            on_focus_change_(focused);
+    });
+}
+
+Status GtkDesktopShell::create_tray(std::function<void(TrayEntry)> on_entry)
+{
+    auto icon = GObjectRef<GdkPixbuf>::adopt(draw_app_icon(64));
+    if (!icon)
+        return fail("no app icon");
+    gtk_window_set_default_icon(icon.get());
+    icon_folder_ = write_icon_theme_folder(icon.get());
+    if (!icon_folder_)
+        return fail("no app icon");
+    auto tray = TrayIcon::create(*icon_folder_, [on_entry = std::move(on_entry)](const std::string& id) {
+        if (auto entry = tray_entry_named(id))
+            on_entry(*entry);
+    });
+    if (!tray)
+        return fail(tray.error());
+    tray_ = std::move(*tray);
+    return {};
+}
+
+Status GtkDesktopShell::present_main()
+{
+    auto* window = pages_ ? pages_->window("main") : nullptr;
+    if (window == nullptr)
+        return fail("window 'main' not found");
+    gtk_widget_show(GTK_WIDGET(window));
+    gtk_window_present(window);
+    return {};
+}
+
+int GtkDesktopShell::run_event_loop()
+{
+    gtk_main();
+    return exit_status_;
+}
+
+void GtkDesktopShell::quit(int exit_status)
+{
+    exit_status_ = exit_status;
+    gtk_main_quit();
+}
+
+void GtkDesktopShell::shut_down()
+{
+    main_thread_.close();
+    key_watcher_.stop();
+    tray_.reset();
+    windows_.reset();
+    pages_.reset();
+    if (icon_folder_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*icon_folder_, ignored);
+        icon_folder_.reset();
+    }
+}
+
+} // namespace quill::linux_shell

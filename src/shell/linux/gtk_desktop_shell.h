@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/startup/desktop_shell.h"
+#include "shell/linux/gtk_window_host.h"
+#include "shell/linux/main_thread.h"
+#include "shell/linux/page_shell.h"
+#include "shell/linux/tray_icon.h"
+#include "shell/linux/x11_key_watcher.h"
+
+namespace quill::linux_shell {
+
+// The Linux desktop's front end: GTK windows with WebKit pages, XInput2 double taps, a
+// StatusNotifier tray. Made on the thread that runs GTK, after gtk_init.
+class GtkDesktopShell final : public DesktopShell {
+public:
+    GtkDesktopShell() = default;
+    GtkDesktopShell(const GtkDesktopShell&) = delete;
+    GtkDesktopShell& operator=(const GtkDesktopShell&) = delete;
+    ~GtkDesktopShell() override { shut_down(); }
+
+    WindowHost* create_main_window(host::PageHost& pages) override;
+    Status start_key_watcher(TriggerMode& mode, std::function<void()> on_double_tap) override;
+    DesktopColourScheme colour_scheme() override;
+    void watch_main_focus(std::function<void(bool focused)> on_change) override;
+    Status create_tray(std::function<void(TrayEntry)> on_entry) override;
+    Status present_main() override;
+    int run_event_loop() override;
+    void quit(int exit_status) override;
+    void shut_down() override;
+
+    // What a focus signal of the launcher window reports; public for GTK's C callback.
+    void focus_changed(GtkWidget* window, bool focused);
+
+private:
+    MainThread main_thread_;
+    std::unique_ptr<PageShell> pages_;
+    std::unique_ptr<GtkWindowHost> windows_;
+    X11KeyWatcher key_watcher_;
+    std::unique_ptr<TrayIcon> tray_;
+    std::function<void(bool)> on_focus_change_;
+    std::optional<std::filesystem::path> icon_folder_;
+    int exit_status_ = 0;
+};
+
+} // namespace quill::linux_shell

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/window/window_host.h"
+#include "shell/linux/main_thread.h"
+#include "shell/linux/page_shell.h"
+
+namespace quill::linux_shell {
+
+// The launcher window as the back end sees it, over GTK and X11. Calls from other threads run on the
+// GTK thread and wait for it.
+class GtkWindowHost final : public WindowHost {
+public:
+    GtkWindowHost(PageShell& pages, MainThread& main_thread)
+        : pages_(pages)
+        , main_thread_(main_thread)
+    {
+    }
+
+    bool main_visible() override;
+    ScreenPoint pointer() override;
+    std::optional<MonitorInfo> monitor_at(ScreenPoint point) override;
+    MonitorHandle main_monitor() override;
+    std::optional<ScreenRect> main_rect() override;
+    Status show_main() override;
+    Status hide_main() override;
+    Status focus_main() override;
+    void force_foreground_main() override;
+    void move_main(ScreenPoint top_left) override;
+    Status resize_main(std::uint32_t width, std::uint32_t height) override;
+    Status apply_mica(bool dark) override;
+    Status apply_acrylic(RgbaTint tint) override;
+    Status run_script_in_main(std::string script) override;
+    Status emit(std::string_view event, const Json& payload) override;
+
+private:
+    template <typename Work> Status on_main_window(Work work);
+
+    PageShell& pages_;
+    MainThread& main_thread_;
+};
+
+} // namespace quill::linux_shell

@@ -1,0 +1,321 @@
+#include "shell/linux/page_shell.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "app/host/page_protocol.h"
+#include "core/debug_log.h"
+#include "shell/linux/page_scheme.h"
+
+namespace quill::linux_shell {
+
+namespace {
+
+std::vector<std::string> dropped_paths(GtkSelectionData* data)
+{
+    std::vector<std::string> paths;
+    gchar** uris = gtk_selection_data_get_uris(data);
+    for (gchar** uri = uris; uri != nullptr && *uri != nullptr; ++uri) {
+        gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
+        if (path != nullptr) {
+            paths.emplace_back(path);
+            g_free(path);
+        }
+    }
+    g_strfreev(uris);
+    return paths;
+}
+
+} // namespace
+
+// GTK's C callbacks, kept together; each finds its page through the user data.
+struct PageCallbacks {
+    static gboolean on_message(
+        WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data)
+    {
+        auto& page = *static_cast<PageShell::Page*>(data);
+        PageReply answer(reply, jsc_value_get_context(value));
+        // Only the page's own origin speaks to the back end; anything else navigated here is refused.
+        const char* uri = webkit_web_view_get_uri(page.view);
+        if (uri == nullptr || !host::is_page_origin(uri)) {
+            answer.error("calls are accepted from the application's own page only");
+            return TRUE;
+        }
+        gchar* text = jsc_value_to_json(value, 0);
+        Json message = text != nullptr ? Json::parse(text, nullptr, false) : Json();
+        g_free(text);
+        page.shell->handle_message(page, message, answer);
+        return TRUE;
+    }
+
+    static gboolean on_decide_policy(
+        WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer)
+    {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            return FALSE;
+        auto* action
+            = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        // The page never leaves its origin and never opens windows of its own.
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || uri == nullptr || !host::is_page_origin(uri)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data)
+    {
+        auto& page = *static_cast<PageShell::Page*>(data);
+        if (event != WEBKIT_LOAD_FINISHED || page.loaded)
+            return;
+        page.loaded = true;
+        if (page.label == "main" && page.shell->main_loaded_)
+            page.shell->main_loaded_();
+    }
+
+    static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer data)
+    {
+        auto& page = *static_cast<PageShell::Page*>(data);
+        if (event->button == GDK_BUTTON_PRIMARY && event->type == GDK_BUTTON_PRESS) {
+            page.press_time = event->time;
+            page.press_root_x = static_cast<int>(event->x_root);
+            page.press_root_y = static_cast<int>(event->y_root);
+        }
+        return FALSE;
+    }
+
+    static void on_destroy(GtkWidget*, gpointer data)
+    {
+        auto& page = *static_cast<PageShell::Page*>(data);
+        page.shell->forget(page.label);
+    }
+
+    static gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* drag, gint, gint, guint time, gpointer data)
+    {
+        auto& page = *static_cast<PageShell::Page*>(data);
+        if (!page.drag_inside) {
+            page.drag_inside = true;
+            page.fetching_preview = true;
+            gtk_drag_get_data(widget, drag, gdk_atom_intern_static_string("text/uri-list"), time);
+        } else {
+            page.shell->send_to(page.label, host::drag_message("over", {}));
+        }
+        gdk_drag_status(drag, GDK_ACTION_COPY, time);
+        return TRUE;
+    }
+
+    static void on_drag_leave(GtkWidget* widget, GdkDragContext*, guint, gpointer data)
+    {
+        auto& page = *static_cast<PageShell::Page*>(data);
+        g_signal_stop_emission_by_name(widget, "drag-leave");
+        // GTK leaves the widget just before a drop too: decide once the drop had its chance.
+        (void)page.shell->main_thread_.post([shell = page.shell, label = page.label] {
+            auto found = shell->pages_.find(label);
+            if (found == shell->pages_.end())
+                return;
+            auto& page = *found->second;
+            if (!page.dropping && page.drag_inside) {
+                page.drag_inside = false;
+                page.shell->send_to(page.label, host::drag_message("leave", {}));
+            }
+        });
+    }
+
+    static gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* drag, gint, gint, guint time, gpointer data)
+    {
+        auto& page = *static_cast<PageShell::Page*>(data);
+        page.dropping = true;
+        gtk_drag_get_data(widget, drag, gdk_atom_intern_static_string("text/uri-list"), time);
+        return TRUE;
+    }
+
+    static void on_drag_data(GtkWidget* widget, GdkDragContext* drag, gint, gint, GtkSelectionData* selection, guint,
+        guint time, gpointer data)
+    {
+        auto& page = *static_cast<PageShell::Page*>(data);
+        g_signal_stop_emission_by_name(widget, "drag-data-received");
+        auto paths = dropped_paths(selection);
+        if (page.dropping) {
+            page.dropping = false;
+            page.drag_inside = false;
+            page.fetching_preview = false;
+            page.shell->send_to(page.label, host::drag_message("drop", paths));
+            gtk_drag_finish(drag, TRUE, FALSE, time);
+        } else if (page.fetching_preview) {
+            page.fetching_preview = false;
+            page.shell->send_to(page.label, host::drag_message("enter", paths));
+        }
+    }
+};
+
+void fix_window_size(GtkWindow* window, int width, int height)
+{
+    GdkGeometry hints {};
+    hints.min_width = hints.max_width = width;
+    hints.min_height = hints.max_height = height;
+    gtk_window_set_geometry_hints(
+        window, nullptr, &hints, static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    gtk_window_resize(window, width, height);
+}
+
+PageShell::PageShell(host::PageHost& host, MainThread& main_thread)
+    : host_(host)
+    , main_thread_(main_thread)
+    , web_context_(GObjectRef<WebKitWebContext>::adopt(webkit_web_context_new()))
+{
+    register_page_scheme(web_context_.get());
+}
+
+PageShell::~PageShell()
+{
+    while (!pages_.empty()) {
+        auto* window = pages_.begin()->second->window;
+        g_signal_handlers_disconnect_matched(
+            window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, pages_.begin()->second.get());
+        // Shutting down: the other pages go with it, nobody is told.
+        host_.drop_page(pages_.begin()->second->id);
+        pages_.erase(pages_.begin());
+        gtk_widget_destroy(GTK_WIDGET(window));
+    }
+}
+
+GtkWindow* PageShell::create_window(const PageWindowOptions& options)
+{
+    auto page = std::make_unique<Page>();
+    page->shell = this;
+    page->label = options.label;
+
+    auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(window, options.title.c_str());
+    gtk_window_set_decorated(window, options.decorated);
+    gtk_window_set_keep_above(window, options.always_on_top);
+    gtk_window_set_skip_taskbar_hint(window, !options.in_taskbar);
+    gtk_window_set_skip_pager_hint(window, !options.in_taskbar);
+    if (options.centred)
+        gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    if (options.transparent) {
+        // Transparent pixels need an RGBA visual; without a compositor they come out black anyway.
+        GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen); rgba != nullptr)
+            gtk_widget_set_visual(GTK_WIDGET(window), rgba);
+        gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+    }
+
+    auto content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager", content.get(), nullptr));
+    // The page is a small form: software compositing of its layers costs about 100 MB in the web
+    // process for nothing visible.
+    webkit_settings_set_hardware_acceleration_policy(
+        webkit_web_view_get_settings(view), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "quill", nullptr);
+    g_signal_connect(
+        content.get(), "script-message-with-reply-received::quill", G_CALLBACK(PageCallbacks::on_message), page.get());
+    if (options.transparent) {
+        GdkRGBA clear { 0, 0, 0, 0 };
+        webkit_web_view_set_background_color(view, &clear);
+    }
+    gtk_widget_set_size_request(GTK_WIDGET(view), options.width, options.height);
+    gtk_window_set_default_size(window, options.width, options.height);
+    if (!options.resizable)
+        fix_window_size(window, options.width, options.height);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    gtk_widget_show(GTK_WIDGET(view));
+
+    g_signal_connect(view, "decide-policy", G_CALLBACK(PageCallbacks::on_decide_policy), nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(PageCallbacks::on_load_changed), page.get());
+    g_signal_connect(view, "button-press-event", G_CALLBACK(PageCallbacks::on_button_press), page.get());
+    static GtkTargetEntry uri_list { const_cast<gchar*>("text/uri-list"), 0, 0 };
+    gtk_drag_dest_set(GTK_WIDGET(view), static_cast<GtkDestDefaults>(0), &uri_list, 1, GDK_ACTION_COPY);
+    g_signal_connect(view, "drag-motion", G_CALLBACK(PageCallbacks::on_drag_motion), page.get());
+    g_signal_connect(view, "drag-leave", G_CALLBACK(PageCallbacks::on_drag_leave), page.get());
+    g_signal_connect(view, "drag-drop", G_CALLBACK(PageCallbacks::on_drag_drop), page.get());
+    g_signal_connect(view, "drag-data-received", G_CALLBACK(PageCallbacks::on_drag_data), page.get());
+    g_signal_connect(window, "destroy", G_CALLBACK(PageCallbacks::on_destroy), page.get());
+
+    page->window = window;
+    page->view = view;
+    gtk_widget_realize(GTK_WIDGET(window));
+    webkit_web_view_load_uri(view, options.address.c_str());
+    page->id = host_.open_page(
+        options.label, [this, label = options.label](const Json& message) { deliver(label, message); });
+    pages_[options.label] = std::move(page);
+    return window;
+}
+
+GtkWindow* PageShell::window(std::string_view label) const
+{
+    auto found = pages_.find(label);
+    return found == pages_.end() ? nullptr : found->second->window;
+}
+
+WebKitWebView* PageShell::view(std::string_view label) const
+{
+    auto found = pages_.find(label);
+    return found == pages_.end() ? nullptr : found->second->view;
+}
+
+void PageShell::deliver(std::string_view label, const Json& message)
+{
+    auto* target = view(label);
+    if (target == nullptr)
+        return;
+    webkit_web_view_evaluate_javascript(
+        target, host::dispatch_script(message).c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            auto value = GObjectRef<JSCValue>::adopt(
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
+            if (error != nullptr) {
+                log_debug(std::string("page: a message was not delivered: ") + error->message);
+                g_error_free(error);
+            }
+        },
+        nullptr);
+}
+
+void PageShell::forget(const std::string& label)
+{
+    auto found = pages_.find(label);
+    if (found == pages_.end())
+        return;
+    auto id = found->second->id;
+    pages_.erase(found);
+    host_.close_page(id);
+}
+
+void PageShell::handle_message(Page& page, const Json& message, const PageReply& reply)
+{
+    auto call = host::parse_page_message(message);
+    if (!call) {
+        reply.error(call.error());
+        return;
+    }
+    if (auto* invoke = std::get_if<host::InvokeCall>(&*call)) {
+        host_.invoke(std::move(invoke->command), std::move(invoke->arguments), [this, reply](CommandReply answer) {
+            // The reply belongs to the GTK thread; the command ran on a worker. After the loop ended
+            // nobody waits for the answer.
+            (void)main_thread_.post([reply, answer = std::move(answer)] {
+                if (answer)
+                    reply.text(*answer);
+                else
+                    reply.error(answer.error());
+            });
+        });
+        return;
+    }
+    if (auto* emit = std::get_if<host::EmitCall>(&*call)) {
+        auto emitted = host_.emit(emit->event, emit->payload);
+        if (emitted)
+            reply.value(nullptr);
+        else
+            reply.error(emitted.error());
+        return;
+    }
+    auto& window_call = std::get<host::WindowCall>(*call);
+    handle_window_op(page, window_call.op, window_call.args, reply);
+}
+
+} // namespace quill::linux_shell
