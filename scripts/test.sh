@@ -9,10 +9,18 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
 
+# Every build goes through the compiler cache: a fresh machine fills it, a later run on the same
+# machine (from any clone) takes unchanged objects from it.
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+
 step() { printf '\n=== %s ===\n' "$*"; }
 
 step "format check"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+step "layers"
+./scripts/check-layers.sh
 
 for preset in debug asan tsan; do
   step "build and test: $preset"
@@ -33,7 +41,7 @@ step "static analysis"
 cmake --preset fuzz >/dev/null
 # The desktop program's own files are built only with the page embedded; they are checked with the
 # system tests below, against that build.
-desktop_sources='/shell/|desktop_main'
+desktop_sources='^src/shell/'
 git ls-files 'src/*.cpp' | grep -v '/windows/' | grep -Ev "$desktop_sources" \
   | xargs -P "$jobs" -n 4 clang-tidy-16 -p build/fuzz --quiet
 
