@@ -51,8 +51,8 @@ constexpr std::size_t kIconBytes = 3 * 1024; // a typical 32×32 program icon as
 
 // As typed into the search field: a common prefix, a word, a scattered abbreviation, another script.
 const char* const kQueries[] = { "co", "code", "vsc", "ελλ" };
-// Found by no plain comparison: romaji, full-width letters, hiragana, a slip of the finger.
-const char* const kForgivingQueries[] = { "kuro-mu", "ｖｓｃｏｄｅ", "めもちょう", "fierfox" };
+// Found by no plain comparison: romaji, full-width letters, hiragana, a slip of the finger (x for d).
+const char* const kForgivingQueries[] = { "kuro-mu", "ｖｓｃｏｄｅ", "めも", "exitor" };
 
 const char* const kWords[] = { "Visual", "Studio", "Code", "Calc", "Online", "Notes", "Discord", "Paint", "Office",
     "Writer", "Player", "Media", "Photo", "Editor", "Terminal", "Browser", "Mail", "Chat", "Backup", "Sync", "Cloud",

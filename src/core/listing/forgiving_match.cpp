@@ -71,6 +71,8 @@ ForgivingQuery::ForgivingQuery(std::string_view search_text)
         const int length = code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
         bytes_one_character_can_miss_ = std::max(bytes_one_character_can_miss_, length);
     }
+    if (!typo_query_.empty() && bytes_one_character_can_miss_ == 1)
+        ascii_typo_query_ = folded_;
     std::u32string code_points;
     for (const auto& reading : readings_) {
         decode_into(code_points, reading.kana);
@@ -99,6 +101,8 @@ double forgiving_match_quality(const ForgivingQuery& query, const FoldedItem& it
     const bool readings_may_match = item.has_katakana && !query.typo_readings().empty();
     if (!query_may_match && !readings_may_match)
         return 0;
+    if (item.ascii && !query.ascii_typo_query().empty())
+        return within_one_edit_of_a_word_start_ascii(query.ascii_typo_query(), item.name) ? kTypoQuality : 0;
     decode_into(scratch, item.name);
     if (query_may_match && within_one_edit_of_a_word_start(query.typo_query(), scratch))
         return kTypoQuality;

@@ -20,6 +20,7 @@ struct FoldedItem {
     std::uint64_t byte_mask = 0; // of the folded name and tags
     bool changed_by_folding = false;
     bool has_katakana = false; // in the folded name
+    bool ascii = false; // the folded name
 };
 
 // The query prepared once for every item the second look compares it with.
@@ -33,6 +34,7 @@ public:
     [[nodiscard]] std::uint64_t folded_mask() const { return folded_mask_; }
     [[nodiscard]] const std::vector<KanaReading>& readings() const { return readings_; }
     [[nodiscard]] const std::u32string& typo_query() const { return typo_query_; }
+    [[nodiscard]] const std::string& ascii_typo_query() const { return ascii_typo_query_; }
     [[nodiscard]] const std::vector<std::u32string>& typo_readings() const { return typo_readings_; }
     [[nodiscard]] int bytes_one_character_can_miss() const { return bytes_one_character_can_miss_; }
 
@@ -44,6 +46,7 @@ private:
     // What is long enough for a typo to be forgiven, as code points: the folded query (empty when
     // it has fewer than four characters) and the complete romaji readings of four or more.
     std::u32string typo_query_;
+    std::string ascii_typo_query_; // the same, when it is ASCII
     std::vector<std::u32string> typo_readings_;
     // How many distinct bytes of the folded query one wrong character can take away.
     int bytes_one_character_can_miss_ = 1;

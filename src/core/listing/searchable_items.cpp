@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::uint8_t kChangedByFolding = 1;
 constexpr std::uint8_t kHasKatakana = 2;
+constexpr std::uint8_t kAscii = 4;
 
 bool has_katakana(std::string_view utf8)
 {
@@ -49,6 +50,8 @@ SearchableItems::SearchableItems(std::vector<AppRecord> records)
         std::uint8_t traits = folded_name != name ? kChangedByFolding : 0;
         if (has_katakana(folded_name))
             traits |= kHasKatakana;
+        if (std::ranges::all_of(folded_name, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+            traits |= kAscii;
         std::uint64_t mask = byte_mask(name);
         std::uint64_t folded_mask = traits & kChangedByFolding ? byte_mask(folded_name) : mask;
         names_ += name;
@@ -144,6 +147,7 @@ std::vector<ScoredPosition> SearchableItems::search_forgiving(
             .byte_mask = folded_byte_masks_[position],
             .changed_by_folding = (folded_traits_[position] & kChangedByFolding) != 0,
             .has_katakana = (folded_traits_[position] & kHasKatakana) != 0,
+            .ascii = (folded_traits_[position] & kAscii) != 0,
         };
         const double quality = forgiving_match_quality(query, item, scratch);
         if (quality == 0)

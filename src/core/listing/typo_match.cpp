@@ -21,30 +21,14 @@ bool separates_words(char32_t code_point)
         || code_point == 0x300D || code_point == 0x30FB;
 }
 
-} // namespace
-
-bool begins_word(std::u32string_view text, std::size_t at)
+template <typename Char> bool begins_word_in(std::basic_string_view<Char> text, std::size_t at)
 {
-    return at < text.size() && !separates_words(text[at]) && (at == 0 || separates_words(text[at - 1]));
+    return at < text.size() && !separates_words(static_cast<char32_t>(text[at]))
+        && (at == 0 || separates_words(static_cast<char32_t>(text[at - 1])));
 }
 
-bool begins_word(std::string_view utf8, std::size_t at)
-{
-    if (at >= utf8.size())
-        return false;
-    const auto here = first_character(utf8.substr(at));
-    if (here && separates_words(here->first))
-        return false;
-    if (at == 0)
-        return true;
-    std::size_t before = at - 1;
-    while (before > 0 && at - before < 4 && (static_cast<unsigned char>(utf8[before]) & 0xC0) == 0x80)
-        --before;
-    const auto previous = first_character(utf8.substr(before, at - before));
-    return previous && separates_words(previous->first);
-}
-
-bool within_one_edit_of_start(std::u32string_view query, std::u32string_view text)
+template <typename Char>
+bool within_one_edit_of_start_in(std::basic_string_view<Char> query, std::basic_string_view<Char> text)
 {
     const std::size_t query_size = query.size();
     const std::size_t shared = std::min(query_size, text.size());
@@ -67,13 +51,52 @@ bool within_one_edit_of_start(std::u32string_view query, std::u32string_view tex
         || rest_matches(differ, differ + 1); // one left out
 }
 
-bool within_one_edit_of_a_word_start(std::u32string_view query, std::u32string_view text)
+template <typename Char>
+bool within_one_edit_of_a_word_start_in(std::basic_string_view<Char> query, std::basic_string_view<Char> text)
 {
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (begins_word(text, at) && within_one_edit_of_start(query, text.substr(at)))
+        if (begins_word_in(text, at) && within_one_edit_of_start_in(query, text.substr(at)))
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool begins_word(std::u32string_view text, std::size_t at)
+{
+    return begins_word_in(text, at);
+}
+
+bool begins_word(std::string_view utf8, std::size_t at)
+{
+    if (at >= utf8.size())
+        return false;
+    const auto here = first_character(utf8.substr(at));
+    if (here && separates_words(here->first))
+        return false;
+    if (at == 0)
+        return true;
+    std::size_t before = at - 1;
+    while (before > 0 && at - before < 4 && (static_cast<unsigned char>(utf8[before]) & 0xC0) == 0x80)
+        --before;
+    const auto previous = first_character(utf8.substr(before, at - before));
+    return previous && separates_words(previous->first);
+}
+
+bool within_one_edit_of_start(std::u32string_view query, std::u32string_view text)
+{
+    return within_one_edit_of_start_in(query, text);
+}
+
+bool within_one_edit_of_a_word_start(std::u32string_view query, std::u32string_view text)
+{
+    return within_one_edit_of_a_word_start_in(query, text);
+}
+
+bool within_one_edit_of_a_word_start_ascii(std::string_view query, std::string_view text)
+{
+    return within_one_edit_of_a_word_start_in(query, text);
 }
 
 } // namespace quill::listing

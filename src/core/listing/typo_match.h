@@ -20,4 +20,7 @@ bool within_one_edit_of_start(std::u32string_view query, std::u32string_view tex
 // Whether that holds where any word of `text` begins.
 bool within_one_edit_of_a_word_start(std::u32string_view query, std::u32string_view text);
 
+// The same for ASCII query and text, which most names are, without decoding them.
+bool within_one_edit_of_a_word_start_ascii(std::string_view query, std::string_view text);
+
 } // namespace quill::listing
