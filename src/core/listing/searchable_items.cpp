@@ -46,18 +46,27 @@ SearchableItems::SearchableItems(std::vector<AppRecord> records)
     folded_traits_.reserve(records_.size());
     for (const auto& record : records_) {
         auto name = lower_case(record.name);
-        auto folded_name = fold_kana_and_width(name);
-        std::uint8_t traits = folded_name != name ? kChangedByFolding : 0;
-        if (has_katakana(folded_name))
-            traits |= kHasKatakana;
-        if (std::ranges::all_of(folded_name, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+        const std::uint64_t name_mask = byte_mask(name);
+        std::uint64_t mask = name_mask;
+        std::uint8_t traits = 0;
+        std::uint64_t folded_mask = name_mask;
+        // Most names are ASCII, which folding leaves as they are and which hold no katakana.
+        if (std::ranges::all_of(name, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
             traits |= kAscii;
-        std::uint64_t mask = byte_mask(name);
-        std::uint64_t folded_mask = traits & kChangedByFolding ? byte_mask(folded_name) : mask;
+            folded_names_ += name;
+        } else {
+            const auto folded_name = fold_kana_and_width(name);
+            if (folded_name != name) {
+                traits |= kChangedByFolding;
+                folded_mask = byte_mask(folded_name);
+            }
+            if (has_katakana(folded_name))
+                traits |= kHasKatakana;
+            folded_names_ += folded_name;
+        }
+        folded_name_ends_.push_back(folded_names_.size());
         names_ += name;
         name_ends_.push_back(names_.size());
-        folded_names_ += folded_name;
-        folded_name_ends_.push_back(folded_names_.size());
         for (const auto& tag : record.tags) {
             tags_.push_back(lower_case(tag));
             folded_tags_.push_back(fold_kana_and_width(tags_.back()));
