@@ -1,7 +1,9 @@
 // The launcher's search: get_apps with a query, called by name through the command table as the page
 // calls it, over generated catalogues of 1,000, 10,000 and 100,000 items whose icons are cached;
 // and in the same run the peer `fzf --filter` (Debian package fzf) over the same names with the
-// same queries.
+// same queries. "second pass" times queries that the plain ranking scores zero on every item (typed
+// with a typo, in romaji, in full-width letters or in hiragana), so the forgiving second look runs
+// over all of them.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/search_bench
 //
@@ -49,6 +51,8 @@ constexpr std::size_t kIconBytes = 3 * 1024; // a typical 32×32 program icon as
 
 // As typed into the search field: a common prefix, a word, a scattered abbreviation, another script.
 const char* const kQueries[] = { "co", "code", "vsc", "ελλ" };
+// Found by no plain comparison: romaji, full-width letters, hiragana, a slip of the finger (x for d).
+const char* const kForgivingQueries[] = { "kuro-mu", "ｖｓｃｏｄｅ", "めも", "exitor" };
 
 const char* const kWords[] = { "Visual", "Studio", "Code", "Calc", "Online", "Notes", "Discord", "Paint", "Office",
     "Writer", "Player", "Media", "Photo", "Editor", "Terminal", "Browser", "Mail", "Chat", "Backup", "Sync", "Cloud",
@@ -139,14 +143,22 @@ public:
             give_up(counted.error());
     }
 
-    // How many items `query` finds before the cut, to show that each query does real work.
-    std::size_t matches(const char* query)
+    // How many items `query` finds before the cut, plainly and in the second look, to show that
+    // each query does real work.
+    struct Found {
+        std::size_t plainly = 0;
+        std::size_t forgiven = 0;
+    };
+    Found matches(const char* query)
     {
         auto rows = catalogue::list_launchable_items(*state_->db.lock());
         if (!rows)
             give_up(rows.error());
         const listing::SearchableItems items(std::move(*rows));
-        return items.search(*listing::search_text(query), now(), items.records().size()).size();
+        Found found;
+        for (const auto& entry : items.search(*listing::search_text(query), now(), items.records().size()))
+            ++(entry.forgiven ? found.forgiven : found.plainly);
+        return found;
     }
 
 private:
@@ -248,6 +260,7 @@ void run_fzf(const fs::path& names, const char* query)
 
 struct Medians {
     double get_apps = 0;
+    double second_pass = 0;
     double after_write = 0;
     double fzf = 0;
 };
@@ -264,7 +277,7 @@ void BM_GetApps(benchmark::State& state)
     auto& catalogue = catalogue_of(size);
     for (const char* query : kQueries) {
         catalogue.get_apps(query); // reads the catalogue once and caches the icons it answers with
-        state.counters[std::string("found_") + query] = static_cast<double>(catalogue.matches(query));
+        state.counters[std::string("found_") + query] = static_cast<double>(catalogue.matches(query).plainly);
     }
     std::vector<double> samples;
     std::size_t call = 0;
@@ -274,6 +287,27 @@ void BM_GetApps(benchmark::State& state)
         samples.push_back(ms_since(start));
     }
     g_medians[size].get_apps = state.counters["median_ms"] = median_ms(samples);
+}
+
+void BM_GetAppsSecondPass(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    auto& catalogue = catalogue_of(size);
+    for (const char* query : kForgivingQueries) {
+        const auto found = catalogue.matches(query);
+        if (found.plainly != 0)
+            give_up(std::string("the plain ranking finds \"") + query + "\", so the second look would not run");
+        catalogue.get_apps(query);
+        state.counters[std::string("forgiven_") + query] = static_cast<double>(found.forgiven);
+    }
+    std::vector<double> samples;
+    std::size_t call = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        catalogue.get_apps(kForgivingQueries[call++ % std::size(kForgivingQueries)]);
+        samples.push_back(ms_since(start));
+    }
+    g_medians[size].second_pass = state.counters["median_ms"] = median_ms(samples);
 }
 
 void BM_GetAppsAfterWrite(benchmark::State& state)
@@ -315,6 +349,11 @@ void register_benchmarks()
             ->Iterations(iterations_for(size, 4'000'000))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark("get_apps_second_pass", BM_GetAppsSecondPass)
+            ->Arg(size)
+            ->Iterations(iterations_for(size, 4'000'000))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark("get_apps_after_write", BM_GetAppsAfterWrite)
             ->Arg(size)
             ->Iterations(iterations_for(size, 400'000))
@@ -333,12 +372,15 @@ void print_summary()
     std::printf("\nMedian per call, limit %u, queries:", kLimit);
     for (const char* query : kQueries)
         std::printf(" \"%s\"", query);
-    std::printf(
-        "\n%9s %16s %16s %16s %12s\n", "items", "get_apps ms", "after write ms", "fzf --filter ms", "fzf/get_apps");
+    std::printf("; second pass:");
+    for (const char* query : kForgivingQueries)
+        std::printf(" \"%s\"", query);
+    std::printf("\n%9s %16s %16s %16s %16s %12s\n", "items", "get_apps ms", "second pass ms", "after write ms",
+        "fzf --filter ms", "fzf/get_apps");
     for (const auto& [size, medians] : g_medians) {
         const double ratio = medians.get_apps > 0 ? medians.fzf / medians.get_apps : 0;
-        std::printf(
-            "%9d %16.4f %16.3f %16.3f %11.0fx\n", size, medians.get_apps, medians.after_write, medians.fzf, ratio);
+        std::printf("%9d %16.4f %16.4f %16.3f %16.3f %11.0fx\n", size, medians.get_apps, medians.second_pass,
+            medians.after_write, medians.fzf, ratio);
     }
 }
 

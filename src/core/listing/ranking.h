@@ -32,6 +32,9 @@ double recency_bonus(std::optional<std::int64_t> last_launched, std::int64_t now
 struct ScoredPosition {
     double score = 0;
     std::size_t position = 0; // in the listing order the scores were computed in
+    // Found only by the second, forgiving look, which ranks its items after all the others and
+    // scores them on a scale of its own.
+    bool forgiven = false;
 
     bool operator==(const ScoredPosition&) const = default;
 };

@@ -14,7 +14,8 @@
 namespace quill::listing {
 
 // The items the launcher lists, in the catalogue's listing order, with everything a search compares
-// prepared once: names and tags lower-cased and kept back to back, and the frequency bonus.
+// prepared once: names and tags lower-cased and kept back to back, the same again with width and
+// kana folded for the forgiving second look, and the frequency bonus.
 // Immutable once built, so any number of searches may read it at the same time.
 class SearchableItems {
 public:
@@ -25,12 +26,19 @@ public:
 
     // The items that match `search_text` (already trimmed and lower-cased) with their final
     // scores, best first, at most `limit` of them. `now` is in whole seconds since the Unix epoch.
+    // When the plain comparison finds fewer than `limit`, a second, forgiving look fills the rest
+    // from the items it did not find: those come after, marked `forgiven`, scored by how well they
+    // match in that look plus the same frequency and recency bonuses.
     [[nodiscard]] std::vector<ScoredPosition> search(
         std::string_view search_text, std::int64_t now, std::size_t limit) const;
 
 private:
     [[nodiscard]] std::string_view lowered_name(std::size_t position) const;
     [[nodiscard]] std::span<const std::string> lowered_tags(std::size_t position) const;
+    [[nodiscard]] double launch_bonuses(std::size_t position, std::int64_t now) const;
+    // The forgiving look over every item not in `found` (positions in ascending order).
+    [[nodiscard]] std::vector<ScoredPosition> search_forgiving(std::string_view search_text, std::int64_t now,
+        const std::vector<ScoredPosition>& found, std::size_t limit) const;
 
     std::vector<AppRecord> records_;
     std::string names_;
@@ -39,6 +47,14 @@ private:
     std::vector<std::size_t> tag_ends_;
     // Which bytes occur in the item's lowered name and tags, folded into 64 bits (see byte_mask).
     std::vector<std::uint64_t> byte_masks_;
+    // The lowered names and tags again with width and kana folded (fold_kana_and_width), the tags
+    // in the same slots as tags_; their byte masks; and whether folding changed anything and left
+    // katakana in the name.
+    std::string folded_names_;
+    std::vector<std::size_t> folded_name_ends_;
+    std::vector<std::string> folded_tags_;
+    std::vector<std::uint64_t> folded_byte_masks_;
+    std::vector<std::uint8_t> folded_traits_;
     std::vector<double> frequency_bonuses_;
     std::vector<std::optional<std::int64_t>> last_launched_;
 };

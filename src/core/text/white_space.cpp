@@ -1,7 +1,6 @@
 #include "core/text/white_space.h"
 
-#include <optional>
-#include <utility>
+#include "core/text/utf8.h"
 
 namespace quill {
 
@@ -10,39 +9,6 @@ namespace {
 bool is_continuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
-}
-
-// The well-formed UTF-8 character at the front of the text and its length in bytes; nothing for
-// ill-formed bytes (overlong forms and surrogates included).
-std::optional<std::pair<char32_t, std::size_t>> first_character(std::string_view text)
-{
-    if (text.empty())
-        return std::nullopt;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80)
-        return std::pair { char32_t { lead }, std::size_t { 1 } };
-    // Length, payload bits of the lead byte and the smallest code point that needs this length.
-    struct Form {
-        std::size_t length;
-        unsigned char lead_bits;
-        char32_t smallest;
-    };
-    const Form form = (lead & 0xE0) == 0xC0 ? Form { 2, 0x1F, 0x80 }
-        : (lead & 0xF0) == 0xE0             ? Form { 3, 0x0F, 0x800 }
-        : (lead & 0xF8) == 0xF0             ? Form { 4, 0x07, 0x10000 }
-                                            : Form { 0, 0, 0 };
-    if (form.length == 0 || text.size() < form.length)
-        return std::nullopt;
-    char32_t code_point = lead & form.lead_bits;
-    for (std::size_t i = 1; i < form.length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (!is_continuation(byte))
-            return std::nullopt;
-        code_point = code_point << 6 | (byte & 0x3F);
-    }
-    if (code_point < form.smallest || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF))
-        return std::nullopt;
-    return std::pair { code_point, form.length };
 }
 
 std::size_t leading_white_space_length(std::string_view text)

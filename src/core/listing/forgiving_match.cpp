@@ -1,0 +1,118 @@
+#include "core/listing/forgiving_match.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "core/listing/byte_mask.h"
+#include "core/listing/ranking.h"
+#include "core/listing/typo_match.h"
+#include "core/text/kana_fold.h"
+#include "core/text/utf8.h"
+
+namespace quill::listing {
+
+namespace {
+
+constexpr std::size_t kShortestForgivenTypo = 4;
+constexpr double kTypoQuality = 20;
+
+// Decodes well-formed UTF-8 into `out`; an ill-formed byte stands for itself.
+void decode_into(std::u32string& out, std::string_view utf8)
+{
+    out.clear();
+    while (!utf8.empty()) {
+        const auto character = first_character(utf8);
+        const std::size_t length = character ? character->second : 1;
+        out.push_back(character ? character->first : static_cast<unsigned char>(utf8.front()));
+        utf8.remove_prefix(length);
+    }
+}
+
+// Whether `part` occurs in `name` where a word begins.
+bool found_at_a_word_start(std::string_view name, std::string_view part)
+{
+    for (auto at = name.find(part); at != std::string_view::npos; at = name.find(part, at + 1)) {
+        if (begins_word(name, at))
+            return true;
+    }
+    return false;
+}
+
+double romaji_quality(const std::vector<KanaReading>& readings, std::string_view name)
+{
+    double best = 0;
+    for (const auto& reading : readings) {
+        const auto& kana = reading.kana;
+        double quality = 0;
+        if (reading.complete)
+            quality = name == kana                          ? 100
+                : name.starts_with(kana)                    ? 80
+                : name.find(kana) != std::string_view::npos ? 50
+                                                            : 0;
+        else
+            quality = name.starts_with(kana) ? 80 : found_at_a_word_start(name, kana) ? 50 : 0;
+        best = std::max(best, quality);
+    }
+    return best;
+}
+
+} // namespace
+
+ForgivingQuery::ForgivingQuery(std::string_view search_text)
+    : folded_(fold_kana_and_width(search_text))
+    , changed_by_folding_(folded_ != search_text)
+    , folded_mask_(byte_mask(folded_))
+    , readings_(romaji_readings(folded_))
+{
+    decode_into(typo_query_, folded_);
+    if (typo_query_.size() < kShortestForgivenTypo)
+        typo_query_.clear();
+    for (const char32_t code_point : typo_query_) {
+        const int length = code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
+        bytes_one_character_can_miss_ = std::max(bytes_one_character_can_miss_, length);
+    }
+    if (!typo_query_.empty() && bytes_one_character_can_miss_ == 1)
+        ascii_typo_query_ = folded_;
+    std::u32string code_points;
+    for (const auto& reading : readings_) {
+        decode_into(code_points, reading.kana);
+        if (reading.complete && code_points.size() >= kShortestForgivenTypo)
+            typo_readings_.push_back(code_points);
+    }
+}
+
+double forgiving_match_quality(const ForgivingQuery& query, const FoldedItem& item, std::u32string& scratch)
+{
+    double quality = 0;
+    // Where folding changed neither side, the plain comparison has already said no.
+    if ((query.changed_by_folding() || item.changed_by_folding)
+        && (item.byte_mask & query.folded_mask()) == query.folded_mask()) {
+        quality = name_match_score(item.name, query.folded()) + tag_match_bonus(item.tags, query.folded());
+    }
+    if (item.has_katakana && !query.readings().empty())
+        quality = std::max(quality, romaji_quality(query.readings(), item.name));
+    if (quality > 0)
+        return quality;
+
+    // A word within one edit of the folded query holds all of its characters but one, so an item
+    // whose bytes miss more than one character's worth cannot have such a word.
+    const bool query_may_match = !query.typo_query().empty()
+        && std::popcount(query.folded_mask() & ~item.byte_mask) <= query.bytes_one_character_can_miss();
+    const bool readings_may_match = item.has_katakana && !query.typo_readings().empty();
+    if (!query_may_match && !readings_may_match)
+        return 0;
+    if (item.ascii && !query.ascii_typo_query().empty())
+        return within_one_edit_of_a_word_start_ascii(query.ascii_typo_query(), item.name) ? kTypoQuality : 0;
+    decode_into(scratch, item.name);
+    if (query_may_match && within_one_edit_of_a_word_start(query.typo_query(), scratch))
+        return kTypoQuality;
+    if (readings_may_match) {
+        for (const auto& reading : query.typo_readings()) {
+            if (within_one_edit_of_a_word_start(reading, scratch))
+                return kTypoQuality;
+        }
+    }
+    return 0;
+}
+
+} // namespace quill::listing
