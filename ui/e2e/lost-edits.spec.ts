@@ -1,6 +1,6 @@
 import type { Page } from "@playwright/test";
 
-import { expect, makeToolFolder, openWindow, test, type Bridge } from "./bridge";
+import { expect, makeToolFolder, openWindow, screenshot, test, type Bridge } from "./bridge";
 
 // Both windows as the program has them: the launcher and the settings window on one back end.
 
@@ -98,6 +98,8 @@ test.describe("no edit in either window is lost", () => {
     // The control shows the trigger still in force.
     await expect(page.getByRole("button", { name: "Ctrl × 2" })).toHaveAttribute("aria-pressed", "true");
     expect((await fileSettings(bridge)).hotkey).toBe("Control");
+    await refusal.scrollIntoViewIfNeeded();
+    await screenshot(page, "settings-hotkey-refused-light");
 
     // Later edits reach the file and the launcher.
     await page.getByRole("button", { name: "ダーク" }).click();
@@ -115,6 +117,8 @@ test.describe("no edit in either window is lost", () => {
       });
     await expect(launcher.locator("html")).toHaveClass(/dark/);
     await expect(refusal).toBeVisible();
+    await refusal.scrollIntoViewIfNeeded();
+    await screenshot(page, "settings-hotkey-refused-dark");
 
     // The launcher's own saves carry the trigger in force, so they work too.
     await pinFromResults(launcher, "hello");
