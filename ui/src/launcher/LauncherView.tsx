@@ -397,15 +397,14 @@ export function LauncherView() {
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (
-      isImeKey({
-        key: event.key,
-        ctrlKey: event.ctrlKey,
-        isComposing: event.nativeEvent.isComposing,
-        keyCode: event.keyCode,
-      })
-    )
-      return;
+    const input = {
+      key: event.key,
+      ctrlKey: event.ctrlKey,
+      isComposing: event.nativeEvent.isComposing,
+      keyCode: event.keyCode,
+    };
+    // The input method's keys are never the grid's or the menus'.
+    if (isImeKey(input)) return;
     if (isMenuKey(event)) {
       event.preventDefault();
       openMenuOfSelection();
@@ -421,12 +420,7 @@ export function LauncherView() {
         historyPos,
         savedQuery,
       },
-      {
-        key: event.key,
-        ctrlKey: event.ctrlKey,
-        isComposing: event.nativeEvent.isComposing,
-        keyCode: event.keyCode,
-      },
+      input,
     );
     if (outcome.preventDefault) event.preventDefault();
     if (outcome.savedQuery !== undefined) setSavedQuery(outcome.savedQuery);
