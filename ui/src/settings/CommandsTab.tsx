@@ -173,7 +173,7 @@ export function CommandsTab() {
 
       {editor && (
         <div
-          className="fixed inset-0 z-40 flex items-center justify-center bg-[#0000004d] p-4 backdrop-blur-[4px]"
+          className="fixed inset-0 z-40 flex items-center justify-center bg-[#0000004d] p-2 backdrop-blur-[4px]"
           onClick={() => !saving && setEditor(null)}
         >
           {/* The dialog never outgrows the window: its fields scroll and the buttons stay in sight,
@@ -194,7 +194,7 @@ export function CommandsTab() {
             </h3>
             <div
               data-testid="editor-fields"
-              className="-mx-1 flex min-h-0 flex-col gap-3 overflow-y-auto px-1"
+              className="-mx-1 flex min-h-0 flex-col gap-2 overflow-y-auto px-1"
             >
               <label className="flex flex-col gap-1 text-sm">
                 名前
