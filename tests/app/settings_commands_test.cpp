@@ -39,24 +39,45 @@ TEST(SettingsCommands, UpdateAppliesAChangedTriggerThenAutostartThenSaves)
     EXPECT_EQ(Json::parse(read_file(app.paths.settings))["max_results"], 3);
 }
 
-TEST(SettingsCommands, TriggerFailureSavesNothingAndIsRetriedWithTheSameText)
+TEST(SettingsCommands, RefusedTriggerKeepsTheOneThatWorkedAndSavesEveryOtherMember)
 {
     AppFixture app;
-    ASSERT_TRUE(app.call("get_settings"));
-    auto before = read_file(app.paths.settings);
+    ASSERT_TRUE(app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+Alt+Space"}})"));
 
-    auto invalid = app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+Nope"}})");
+    auto invalid = app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+Nope","theme":"dark","max_results":5}})");
     EXPECT_EQ(invalid.error(), "Invalid shortcut 'Ctrl+Nope': unknown key `Nope`");
-    EXPECT_EQ(read_file(app.paths.settings), before);
-    EXPECT_TRUE(app.platform.calls().autostart.empty());
+    auto file = Json::parse(read_file(app.paths.settings));
+    EXPECT_EQ(file["hotkey"], "Ctrl+Alt+Space");
+    EXPECT_EQ(file["theme"], "dark");
+    EXPECT_EQ(file["max_results"], 5);
+    // The combination that worked is registered again and still shows the launcher.
+    EXPECT_EQ(
+        app.platform.calls().shortcuts_registered, (std::vector<std::string> { "Ctrl+Alt+Space", "Ctrl+Alt+Space" }));
+    app.platform.press_registered_shortcut();
+    EXPECT_EQ(app.triggers, 1);
 
+    // The page goes on with the trigger in force: no new attempt, and the save works.
+    ASSERT_TRUE(app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+Alt+Space","theme":"light"}})"));
+    EXPECT_EQ(app.platform.calls().shortcuts_registered.size(), 2u);
+    EXPECT_EQ(Json::parse(read_file(app.paths.settings))["theme"], "light");
+}
+
+TEST(SettingsCommands, TriggerThatCannotBeRegisteredIsTriedAgainWhileNoneIsInForce)
+{
+    AppFixture app;
+    ASSERT_TRUE(app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+Alt+Space"}})"));
     app.platform.shortcut_failure = "the combination is taken";
-    auto taken = app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+K"}})");
+
+    // The previous combination cannot be taken back either: nothing is in force, the file keeps it.
+    auto taken = app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+K","autostart":true}})");
     EXPECT_EQ(taken.error(), "Failed to register shortcut: the combination is taken");
-    // Saving the same text again must try again rather than report a trigger that is not in force.
-    auto again = app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+K"}})");
+    EXPECT_EQ(Json::parse(read_file(app.paths.settings))["hotkey"], "Ctrl+Alt+Space");
+    EXPECT_EQ(Json::parse(read_file(app.paths.settings))["autostart"], true);
+    EXPECT_EQ(app.platform.calls().autostart, (std::vector<bool> { false, true }));
+
+    // Saving the file's text again must try again rather than report a trigger that is not in force.
+    auto again = app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+Alt+Space"}})");
     EXPECT_EQ(again.error(), "Failed to register shortcut: the combination is taken");
-    EXPECT_EQ(read_file(app.paths.settings), before);
 
     app.platform.shortcut_failure.reset();
     ASSERT_TRUE(app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+K"}})"));

@@ -266,8 +266,16 @@ test.describe("launching and the home grid", () => {
   test("files dropped on the launcher are registered", async ({ bridge, page }) => {
     const { folder } = await makeToolFolder(bridge, ["hello-tool"]);
     await openWindow(page, bridge, "main");
+    // The page connects before the view has registered its drag listener; a real drag keeps
+    // sending "over" while the pointer moves, and so does this one until the overlay shows.
     await bridge.drag("main", "enter", []);
-    await expect(page.getByText("ドロップして登録")).toBeVisible();
+    await expect
+      .poll(async () => {
+        if (await page.getByText("ドロップして登録").isVisible()) return true;
+        await bridge.drag("main", "over", []);
+        return false;
+      })
+      .toBe(true);
     await bridge.drag("main", "drop", [folder]);
     await expect(page.getByText("ドロップして登録")).toBeHidden();
     await expect(page.getByRole("status")).toHaveText("フォルダ 1件 を登録しました");

@@ -14,6 +14,8 @@ const TABS = [
 
 for (const theme of ["light", "dark"] as const) {
   test(`screenshots in the ${theme} theme`, async ({ bridge, page, context }) => {
+    // Two windows and a dozen pictures: longer than one check on a busy machine.
+    test.setTimeout(90_000);
     const settings = await bridge.call<Record<string, unknown>>("get_settings");
     await bridge.call("update_settings", { settings: { ...settings, theme } });
     const policyErrors: string[] = [];
@@ -47,6 +49,11 @@ for (const theme of ["light", "dark"] as const) {
     await bridge.emit("launcher-show");
     await expect(page.getByTestId("pinned-area").getByTestId("grid-tile")).toHaveCount(5);
     await screenshot(page, `launcher-home-${theme}`);
+    // The arrows' cursor on a pinned tile.
+    const field = page.getByPlaceholder("アプリを検索...");
+    for (const key of ["ArrowDown", "ArrowDown", "ArrowDown", "ArrowRight"]) await field.press(key);
+    await expect(page.locator('[data-testid="grid-tile"][aria-selected="true"]')).toHaveCount(1);
+    await screenshot(page, `launcher-grid-cursor-${theme}`);
 
     await page.getByPlaceholder("アプリを検索...").fill("t");
     await expect(page.getByTestId("result-row").first()).toBeVisible();
@@ -54,9 +61,10 @@ for (const theme of ["light", "dark"] as const) {
     await page
       .getByTestId("result-row")
       .first()
-      .click({ button: "right", position: { x: 300, y: 20 } });
-    await expect(page.getByRole("menu")).toBeVisible();
+      .click({ button: "right", position: { x: 300, y: 20 }, modifiers: ["Control"] });
+    await expect(page.getByRole("menuitem", { name: "🛡 管理者として実行" })).toBeVisible();
     await screenshot(page, `launcher-menu-${theme}`);
+    await page.keyboard.press("Escape");
     await page.getByPlaceholder("アプリを検索...").fill("メモ");
     await expect(page.getByText("見つかりません")).toBeVisible();
 
@@ -88,6 +96,9 @@ for (const theme of ["light", "dark"] as const) {
       await settingsPage.waitForLoadState("networkidle");
       await screenshot(settingsPage, `settings-${name}-${theme}`);
     }
+    await settingsPage.getByRole("button", { name: "+ 追加" }).click();
+    await expect(settingsPage.getByRole("dialog")).toBeVisible();
+    await screenshot(settingsPage, `settings-command-editor-${theme}`);
     expect(policyErrors).toEqual([]);
   });
 }

@@ -136,6 +136,11 @@ test.describe("general settings", () => {
     page,
   }) => {
     await openWindow(page, bridge, "settings");
+    const announced: unknown[] = [];
+    page.on("request", (request) => {
+      if (new URL(request.url()).pathname === "/emit/settings-changed")
+        announced.push((request.postDataJSON() as { hotkey: string }).hotkey);
+    });
     await page.getByRole("button", { name: "Alt × 2" }).click();
     await expect.poll(async () => (await fileSettings(bridge)).hotkey).toBe("Alt");
 
@@ -151,9 +156,22 @@ test.describe("general settings", () => {
     await page.keyboard.press("a");
     await expect(waiting).toBeVisible();
     await page.keyboard.press("Control+Enter");
-    await expect(page.getByTestId("hotkey-combination")).toHaveText("Ctrl+Enter");
+    await expect.poll(() => announced).toContain("Ctrl+Return");
 
-    await page.getByRole("button", { name: "ダブルタップ" }).click();
+    // The desktop registers the combination only where the bridge has an X display; elsewhere it is
+    // refused, which the page says beside the control while the file keeps the trigger in force.
+    const refusal = page.getByRole("alert");
+    const saved = async () => (await fileSettings(bridge)).hotkey === "Ctrl+Return";
+    await expect.poll(async () => (await saved()) || (await refusal.isVisible())).toBe(true);
+    if (await saved()) {
+      await expect(page.getByTestId("hotkey-combination")).toHaveText("Ctrl+Enter");
+      await page.getByRole("button", { name: "ダブルタップ" }).click();
+    } else {
+      await expect(refusal).toContainText("Ctrl+Enter");
+      expect((await fileSettings(bridge)).hotkey).toBe("Alt");
+      await page.getByRole("button", { name: "Ctrl × 2" }).click();
+      await expect(refusal).toBeHidden();
+    }
     await expect(page.getByRole("button", { name: "Ctrl × 2" })).toHaveAttribute("aria-pressed", "true");
     await expect.poll(async () => (await fileSettings(bridge)).hotkey).toBe("Control");
   });

@@ -148,4 +148,35 @@ test.describe("item management tabs", () => {
     await expect(page.getByRole("status")).toHaveText("削除しました");
     await expect(row).toHaveCount(0);
   });
+  test("commands: the editor fits the window however far its command field is opened", async ({
+    bridge,
+    page,
+  }) => {
+    await openWindow(page, bridge, "settings");
+    await page.getByRole("tab", { name: "コマンド" }).click();
+    await page.getByRole("button", { name: "+ 追加" }).click();
+    const dialog = page.getByRole("dialog");
+    const save = dialog.getByRole("button", { name: "保存" });
+    const height = page.viewportSize()!.height;
+    const inWindow = async () => {
+      const box = (await dialog.boundingBox())!;
+      const button = (await save.boundingBox())!;
+      return box.y >= 0 && box.y + box.height <= height && button.y + button.height <= height;
+    };
+    expect(await inWindow()).toBe(true);
+    // What dragging the field's resize handle far down does.
+    await dialog.locator("textarea").evaluate((field: HTMLTextAreaElement) => (field.style.height = "900px"));
+    expect(await inWindow()).toBe(true);
+    await dialog.getByPlaceholder("例: プロジェクトをビルド").fill("Tall");
+    await dialog.locator("textarea").fill("true");
+    await save.click();
+    await expect(page.getByRole("status")).toHaveText("コマンドを登録しました");
+
+    // Escape closes the editor without saving.
+    await page.getByRole("button", { name: "+ 追加" }).click();
+    await dialog.getByPlaceholder("例: プロジェクトをビルド").fill("Never");
+    await page.keyboard.press("Escape");
+    await expect(dialog).toBeHidden();
+    await expect(page.getByTestId("command-row")).toHaveCount(1);
+  });
 });

@@ -12,35 +12,64 @@ void apply_autostart(Platform& platform, bool enabled)
                   << std::endl;
 }
 
+namespace {
+
+// The trigger the file keeps when a new one is refused: the one in force before, else (nothing in
+// force since start-up) whatever the file holds now.
+std::string last_working_trigger(
+    CoreServices& context, const std::optional<std::string>& in_force_before, const std::string& refused)
+{
+    if (in_force_before)
+        return *in_force_before;
+    auto on_file = load_settings(context.state.settings_path);
+    return on_file ? on_file->hotkey : refused;
+}
+
+} // namespace
+
 Result<Settings> get_settings(CoreServices& context)
 {
     return load_settings(context.state.settings_path);
 }
 
+// A trigger that cannot be applied loses no other member: the rest is saved with the last trigger
+// that worked, which is put back in force, and the trigger's error is returned for the page to show.
 Status update_settings(CoreServices& context, const Settings& updated, const ApplyTrigger& apply_trigger)
 {
-    bool trigger_changed = false;
+    std::optional<std::string> in_force_before;
     {
         auto in_force = context.state.hotkey.lock_unpoisoned();
         if (!in_force)
             return fail(in_force.error());
-        trigger_changed = !**in_force || ***in_force != updated.hotkey;
+        in_force_before = **in_force;
     }
 
-    if (trigger_changed) {
+    Settings to_save = updated;
+    std::optional<std::string> trigger_error;
+    if (in_force_before != updated.hotkey) {
         auto applied = apply_trigger(updated.hotkey);
-        auto in_force = context.state.hotkey.lock();
-        if (!in_force.poisoned()) {
-            // After a failed attempt nothing is in force, so the next save applies again even when
-            // it carries the same text; otherwise that save would be reported as working.
-            *in_force = applied ? std::optional<std::string>(updated.hotkey) : std::nullopt;
+        std::optional<std::string> now_in_force = updated.hotkey;
+        if (!applied) {
+            trigger_error = applied.error();
+            // The failed attempt released the trigger that worked. With none in force the next save
+            // applies again, even with the same text, rather than report a trigger that is not there.
+            now_in_force = std::nullopt;
+            if (in_force_before && apply_trigger(*in_force_before))
+                now_in_force = in_force_before;
+            to_save.hotkey = last_working_trigger(context, in_force_before, updated.hotkey);
         }
-        if (!applied)
-            return fail(applied.error());
+        auto in_force = context.state.hotkey.lock();
+        if (!in_force.poisoned())
+            *in_force = now_in_force;
     }
 
     apply_autostart(context.platform, updated.autostart);
-    return save_settings(context.state.settings_path, updated);
+    auto saved = save_settings(context.state.settings_path, to_save);
+    if (!saved)
+        return saved;
+    if (trigger_error)
+        return fail(*trigger_error);
+    return {};
 }
 
 Status open_settings_file(CoreServices& context)

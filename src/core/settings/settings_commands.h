@@ -19,7 +19,8 @@ Result<Settings> get_settings(CoreServices& context);
 using ApplyTrigger = std::function<Status(std::string_view trigger)>;
 
 // Applies a changed trigger first, then the autostart switch, then writes the whole file. A trigger
-// that cannot be applied fails the call before anything is written.
+// that cannot be applied is not written: the file keeps (and the desktop gets back) the last one
+// that worked, every other member is written, and the call fails with the trigger's error.
 Status update_settings(CoreServices& context, const Settings& updated, const ApplyTrigger& apply_trigger);
 
 // Opens the settings file in the program the desktop associates with it.

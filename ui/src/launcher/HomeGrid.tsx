@@ -3,6 +3,7 @@ import { useCallback, useEffect, useRef, useState, type MouseEvent } from "react
 import type { AppRecord, SectionConfig } from "../types";
 import {
   ADMIN_ENTRY_CLASS,
+  AdminEntryLabel,
   ContextMenu,
   EXCLUDE_ENTRY_CLASS,
   MenuEntry,
@@ -19,6 +20,9 @@ import { countFilled, parseTags, swapPinned } from "./state";
 import { SAVE_BUTTON_CLASS, TagField } from "./TagField";
 
 const DRAG_THRESHOLD = 5;
+// Every pinned slot, empty or filled, is square but never lower than a tile (6 px padding, the
+// 40 px icon, 4 px gap and a 12.5 px label), so a row does not grow when its first item lands.
+const SLOT_SIZE = "aspect-square min-h-[68.5px]";
 
 interface GridMenu extends MenuPoint {
   app: AppRecord;
@@ -57,6 +61,7 @@ export function HomeGrid({
   onPin,
   onUnpin,
   onReorderPinned,
+  cursor = null,
 }: {
   recentApps: AppRecord[];
   frequentApps: AppRecord[];
@@ -71,6 +76,8 @@ export function HomeGrid({
   onPin: (id: string) => void;
   onUnpin: (id: string) => void;
   onReorderPinned: (ids: string[]) => void;
+  // The tile the arrow keys moved to ("recent:0", "pinned:7"), or none.
+  cursor?: string | null;
 }) {
   const [menu, setMenu] = useState<GridMenu | null>(null);
   const [tagBar, setTagBar] = useState<{ app: AppRecord; text: string } | null>(null);
@@ -147,7 +154,7 @@ export function HomeGrid({
 
   if (recentApps.length === 0 && frequentApps.length === 0 && !anyPinned) {
     return (
-      <div className="px-8 py-5 text-center text-sm text-[#9ca3af] dark:text-[#6b7280]">
+      <div className="px-5 py-8 text-center text-sm text-[#9ca3af] dark:text-[#6b7280]">
         フォルダを追加してアプリを登録してください
       </div>
     );
@@ -160,12 +167,14 @@ export function HomeGrid({
   };
   const gridStyle = { gridTemplateColumns: `repeat(${pinnedColumns}, minmax(0, 1fr))` };
 
-  const row = (apps: AppRecord[]) => (
+  const row = (section: string, apps: AppRecord[]) => (
     <div className="grid gap-[2px]" style={gridStyle}>
-      {apps.slice(0, pinnedColumns).map((app) => (
+      {apps.slice(0, pinnedColumns).map((app, i) => (
         <GridTile
           key={app.id}
           app={app}
+          cell={`${section}:${i}`}
+          selected={cursor === `${section}:${i}`}
           onLaunch={() => onLaunch(app)}
           onContextMenu={openMenu(app, false)}
         />
@@ -186,11 +195,14 @@ export function HomeGrid({
             }}
             data-testid="pinned-slot"
             data-slot={i}
-            className={`rounded-xl transition-all duration-100 ${isTarget ? "bg-[#3b82f61a] ring-2 ring-[#60a5fa]" : ""}`}
+            className={`${SLOT_SIZE} rounded-xl transition-all duration-100 ${isTarget ? "bg-[#3b82f61a] ring-2 ring-[#60a5fa]" : ""}`}
           >
             {app ? (
               <GridTile
                 app={app}
+                cell={`pinned:${i}`}
+                selected={cursor === `pinned:${i}`}
+                fill
                 dimmed={drag?.dragging === true && drag.source === i}
                 onLaunch={() => {
                   if (drag?.dragging || justDragged.current) return;
@@ -210,7 +222,7 @@ export function HomeGrid({
                 }}
               />
             ) : (
-              <div className="aspect-square rounded-xl bg-[#f3f4f680] dark:bg-[#1f29374d]" />
+              <div className="h-full rounded-xl bg-[#f3f4f680] dark:bg-[#1f29374d]" />
             )}
           </div>
         );
@@ -236,14 +248,14 @@ export function HomeGrid({
             return (
               <section key="recent" className="mb-2">
                 <Heading>最近使った</Heading>
-                {row(recentApps)}
+                {row("recent", recentApps)}
               </section>
             );
           if (section.id === "frequent" && frequentApps.length > 0)
             return (
               <section key="frequent" className="mb-2">
                 <Heading>よく使う</Heading>
-                {row(frequentApps)}
+                {row("frequent", frequentApps)}
               </section>
             );
           if (section.id === "pinned")
@@ -284,7 +296,7 @@ export function HomeGrid({
                   runAsAdmin(menu.app);
                 }}
               >
-                🛡 管理者として実行
+                <AdminEntryLabel />
               </MenuEntry>
               <MenuSeparator />
             </>

@@ -12,8 +12,10 @@ import {
 import { useMessage } from "../Banner";
 import { GearIcon } from "../icons";
 import { DEFAULT_SECTIONS, type AppRecord, type SectionConfig, type Settings } from "../types";
+import { arrowDirection, homeCells, isMenuKey, moveCursor } from "./gridNav";
 import { HomeGrid } from "./HomeGrid";
-import { searchKey } from "./keys";
+import { useKeepSearchFocus } from "./keepSearchFocus";
+import { isImeKey, searchKey } from "./keys";
 import { ResultList } from "./ResultList";
 import { SearchBox } from "./SearchBox";
 import {
@@ -79,12 +81,15 @@ export function LauncherView() {
   const [historyPos, setHistoryPos] = useState(-1);
   const [savedQuery, setSavedQuery] = useState("");
   const [dropHighlight, setDropHighlight] = useState(false);
+  const [gridCursor, setGridCursor] = useState<string | null>(null);
   const [message, showMessage] = useMessage();
 
   const settingsCache = useRef<Settings | null>(null);
   const counter = useRef(new SearchCounter());
   const history = useRef<string[] | null>(null);
   const inputRef = useRef<HTMLInputElement>(null);
+  const contentRef = useRef<HTMLDivElement>(null);
+  useKeepSearchFocus(inputRef);
   // Event listeners live as long as the view; they read the grid as it is now through this ref.
   const grid = useRef({ columns: DEFAULT_COLUMNS, rows: DEFAULT_ROWS, pinnedIds: [] as string[] });
   useEffect(() => {
@@ -203,6 +208,7 @@ export function LauncherView() {
     const timers: ReturnType<typeof setTimeout>[] = [];
     const stops = [
       listen("launcher-show", () => {
+        setGridCursor(null);
         void refresh();
         timers.push(
           setTimeout(() => {
@@ -260,6 +266,7 @@ export function LauncherView() {
   const changeQuery = (text: string) => {
     setQueryText(text);
     setHistoryPos(-1);
+    setGridCursor(null);
   };
 
   const savePinned = async (list: string[]) => {
@@ -349,7 +356,61 @@ export function LauncherView() {
   const showingResults = query.trim() !== "";
   const list = showingResults ? results : [];
 
+  const cells = homeCells({ sections, recent, frequent, pinnedIds, pinnedApps, columns, rows });
+  const cursorCell = cells.find((cell) => cell.key === gridCursor);
+
+  // The menu of the selected row or of the grid's cursor tile, opened where a right-click on it
+  // would open it.
+  const openMenuOfSelection = () => {
+    const selector = showingResults
+      ? '[data-testid="result-row"][aria-selected="true"]'
+      : cursorCell && `[data-cell="${cursorCell.key}"]`;
+    const target = selector ? contentRef.current?.querySelector(selector) : null;
+    if (!target) return;
+    const box = target.getBoundingClientRect();
+    target.dispatchEvent(
+      new MouseEvent("contextmenu", {
+        bubbles: true,
+        cancelable: true,
+        clientX: box.left + Math.min(24, box.width / 2),
+        clientY: box.top + box.height / 2,
+      }),
+    );
+  };
+
+  // Keys of the home grid: the arrows move the cursor, Enter launches its tile. Handled before the
+  // search field's own keys; false when the key is not the grid's.
+  const gridKey = (event: KeyboardEvent<HTMLInputElement>): boolean => {
+    if (showingResults || event.ctrlKey || event.altKey || event.metaKey || event.shiftKey) return false;
+    const direction = arrowDirection(event.key);
+    if (direction) {
+      event.preventDefault();
+      setGridCursor(moveCursor(cells, cursorCell?.key ?? null, direction));
+      return true;
+    }
+    if (event.key === "Enter" && cursorCell) {
+      event.preventDefault();
+      void launch(cursorCell.app);
+      return true;
+    }
+    return false;
+  };
+
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    const input = {
+      key: event.key,
+      ctrlKey: event.ctrlKey,
+      isComposing: event.nativeEvent.isComposing,
+      keyCode: event.keyCode,
+    };
+    // The input method's keys are never the grid's or the menus'.
+    if (isImeKey(input)) return;
+    if (isMenuKey(event)) {
+      event.preventDefault();
+      openMenuOfSelection();
+      return;
+    }
+    if (gridKey(event)) return;
     const outcome = searchKey(
       {
         query,
@@ -359,12 +420,7 @@ export function LauncherView() {
         historyPos,
         savedQuery,
       },
-      {
-        key: event.key,
-        ctrlKey: event.ctrlKey,
-        isComposing: event.nativeEvent.isComposing,
-        keyCode: event.keyCode,
-      },
+      input,
     );
     if (outcome.preventDefault) event.preventDefault();
     if (outcome.savedQuery !== undefined) setSavedQuery(outcome.savedQuery);
@@ -389,7 +445,7 @@ export function LauncherView() {
         onKeyDown={onKeyDown}
         onClear={() => changeQuery("")}
       />
-      <div className="min-h-0 flex-1 border-t border-[#e5e7eb80] dark:border-[#37415180]">
+      <div ref={contentRef} className="min-h-0 flex-1 border-t border-[#e5e7eb80] dark:border-[#37415180]">
         {showingResults ? (
           <ResultList
             apps={results}
@@ -417,6 +473,7 @@ export function LauncherView() {
             onPin={pin}
             onUnpin={unpin}
             onReorderPinned={reorderPinned}
+            cursor={cursorCell?.key ?? null}
           />
         )}
       </div>

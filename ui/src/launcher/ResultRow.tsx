@@ -4,6 +4,7 @@ import { invoke } from "../backend";
 import type { AppRecord } from "../types";
 import {
   ADMIN_ENTRY_CLASS,
+  AdminEntryLabel,
   ContextMenu,
   EXCLUDE_ENTRY_CLASS,
   MenuEntry,
@@ -130,7 +131,7 @@ export function ResultRow({
           {menu.ctrl && canRunAsAdmin(app.item_type) && (
             <>
               <MenuEntry className={ADMIN_ENTRY_CLASS} onSelect={choose(() => runAsAdmin(app))}>
-                🛡 管理者として実行
+                <AdminEntryLabel />
               </MenuEntry>
               <MenuSeparator />
             </>

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from "react";
+import { useLayoutEffect, useRef } from "react";
 
 export const TAG_INPUT_CLASS =
   "rounded border border-[#d1d5db] bg-[#f3f4f6] px-2 py-1 text-xs text-[#111827] outline-none focus:border-[#60a5fa] dark:border-[#4b5563] dark:bg-[#374151] dark:text-[#f3f4f6]";
@@ -20,7 +20,8 @@ export function TagField({
   className?: string;
 }) {
   const ref = useRef<HTMLInputElement>(null);
-  useEffect(() => ref.current?.focus(), []);
+  // Focused as it appears, before anything that runs after the click that opened it.
+  useLayoutEffect(() => ref.current?.focus(), []);
   return (
     <input
       ref={ref}

@@ -173,64 +173,77 @@ export function CommandsTab() {
 
       {editor && (
         <div
-          className="fixed inset-0 z-40 flex items-center justify-center bg-[#0000004d] backdrop-blur-[4px]"
+          className="fixed inset-0 z-40 flex items-center justify-center bg-[#0000004d] p-2 backdrop-blur-[4px]"
           onClick={() => !saving && setEditor(null)}
         >
+          {/* The dialog never outgrows the window: its fields scroll and the buttons stay in sight,
+              however far the command field is dragged open. */}
           <div
             role="dialog"
-            className="flex w-full max-w-[576px] flex-col gap-3 rounded-2xl bg-white p-5 dark:bg-[#1f2937]"
+            className="flex max-h-full w-full max-w-[576px] flex-col gap-3 rounded-2xl bg-white p-5 dark:bg-[#1f2937]"
             onClick={(event) => event.stopPropagation()}
+            onKeyDown={(event) => {
+              if (event.key === "Escape" && !saving && !event.nativeEvent.isComposing) {
+                event.preventDefault();
+                setEditor(null);
+              }
+            }}
           >
-            <h3 className="text-base font-semibold">
+            <h3 className="shrink-0 text-base font-semibold">
               {editor.mode === "add" ? "コマンドを追加" : "コマンドを編集"}
             </h3>
-            <label className="flex flex-col gap-1 text-sm">
-              名前
-              <input
-                ref={nameField}
-                value={editor.name}
-                placeholder="例: プロジェクトをビルド"
-                onChange={(event) => setEditor({ ...editor, name: event.target.value })}
-                className={field}
-              />
-            </label>
-            <label className="flex flex-col gap-1 text-sm">
-              <span>
-                コマンド（1行1コマンド、空行・<code className={code}>::</code> /{" "}
-                <code className={code}>REM</code> で始まる行はスキップ）
-              </span>
-              <textarea
-                rows={8}
-                spellCheck={false}
-                value={editor.cmd}
-                placeholder={"cd C:\\path\\to\\project\nnpm run build"}
-                onChange={(event) => setEditor({ ...editor, cmd: event.target.value })}
-                className={`${field} resize-y font-mono`}
-              />
-              <span className={`text-[10px] ${MUTED}`}>
-                内部では <code className={code}>cmd.exe</code> で <code className={code}>&amp;&amp;</code>{" "}
-                区切りで順次実行されます
-              </span>
-            </label>
-            <div className="flex gap-4 text-sm">
-              <label className="flex items-center gap-2">
+            <div
+              data-testid="editor-fields"
+              className="-mx-1 flex min-h-0 flex-col gap-2 overflow-y-auto px-1"
+            >
+              <label className="flex flex-col gap-1 text-sm">
+                名前
                 <input
-                  type="checkbox"
-                  checked={editor.admin}
-                  onChange={(event) => setEditor({ ...editor, admin: event.target.checked })}
+                  ref={nameField}
+                  value={editor.name}
+                  placeholder="例: プロジェクトをビルド"
+                  onChange={(event) => setEditor({ ...editor, name: event.target.value })}
+                  className={field}
                 />
-                管理者として実行
               </label>
-              <label className="flex items-center gap-2">
-                <input
-                  type="checkbox"
-                  checked={editor.keepOpen}
-                  onChange={(event) => setEditor({ ...editor, keepOpen: event.target.checked })}
+              <label className="flex flex-col gap-1 text-sm">
+                <span>
+                  コマンド（1行1コマンド、空行・<code className={code}>::</code> /{" "}
+                  <code className={code}>REM</code> で始まる行はスキップ）
+                </span>
+                <textarea
+                  rows={8}
+                  spellCheck={false}
+                  value={editor.cmd}
+                  placeholder={"cd C:\\path\\to\\project\nnpm run build"}
+                  onChange={(event) => setEditor({ ...editor, cmd: event.target.value })}
+                  className={`${field} resize-y font-mono`}
                 />
-                実行後もウィンドウを閉じない
+                <span className={`text-[10px] ${MUTED}`}>
+                  内部では <code className={code}>cmd.exe</code> で <code className={code}>&amp;&amp;</code>{" "}
+                  区切りで順次実行されます
+                </span>
               </label>
+              <div className="flex gap-4 text-sm">
+                <label className="flex items-center gap-2">
+                  <input
+                    type="checkbox"
+                    checked={editor.admin}
+                    onChange={(event) => setEditor({ ...editor, admin: event.target.checked })}
+                  />
+                  管理者として実行
+                </label>
+                <label className="flex items-center gap-2">
+                  <input
+                    type="checkbox"
+                    checked={editor.keepOpen}
+                    onChange={(event) => setEditor({ ...editor, keepOpen: event.target.checked })}
+                  />
+                  実行後もウィンドウを閉じない
+                </label>
+              </div>
             </div>
-            <div className="flex justify-end gap-2">
+            <div className="flex shrink-0 justify-end gap-2">
               <button
                 type="button"
                 disabled={saving}

@@ -1,10 +1,15 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 
-import { emit, invoke } from "../backend";
+import { emit, errorText, invoke } from "../backend";
 import { DEFAULT_SECTIONS, DEFAULT_SETTINGS, type SectionConfig, type Settings } from "../types";
 import { MUTED, Switch } from "./controls";
 import { displayHotkey, isKeyCombination, recordKey } from "./hotkey";
-import { relayoutPinned } from "./lists";
+import { gridSize, mergeEdits, refusedTrigger, type EditableMember } from "./generalSave";
+
+interface RefusedTrigger {
+  hotkey: string;
+  detail: string;
+}
 
 export const SAVE_DELAY_MS = 300;
 
@@ -79,17 +84,26 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
   const [settings, setSettings] = useState<Settings>(DEFAULT_SETTINGS);
   const [loaded, setLoaded] = useState(false);
   const [recording, setRecording] = useState(false);
+  const [refused, setRefused] = useState<RefusedTrigger | null>(null);
   const saveTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  // Only the members edited here are written over the file's current content, so that a change the
-  // launcher made meanwhile (its pinned items) survives this tab's saves.
-  const edited = useRef(new Set<keyof Settings>());
+  // The tab's own values, read by saves that run after later edits.
+  const latest = useRef<Settings>(DEFAULT_SETTINGS);
+  // Only the members edited here are laid over the file's current content, so that a change the
+  // launcher made meanwhile (its pinned items) survives this tab's saves and announcements.
+  const edited = useRef(new Set<EditableMember>());
+  const lastRead = useRef<Settings>(DEFAULT_SETTINGS);
+  // One read-merge-write at a time: a grid change must be on file before the next one re-lays it out.
+  const queue = useRef<Promise<void>>(Promise.resolve());
 
   useEffect(() => {
     let live = true;
     invoke<Settings>("get_settings")
       .then((read) => {
         if (!live) return;
-        setSettings({ ...read, sections: read.sections?.length ? read.sections : DEFAULT_SECTIONS });
+        const shown = { ...read, sections: read.sections?.length ? read.sections : DEFAULT_SECTIONS };
+        lastRead.current = read;
+        latest.current = shown;
+        setSettings(shown);
       })
       .catch(() => {})
       .finally(() => live && setLoaded(true));
@@ -98,36 +112,65 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
     };
   }, []);
 
-  const withFileContent = async (changed: Settings): Promise<Settings> => {
-    let current: Settings;
+  const show = (next: Settings) => {
+    latest.current = next;
+    setSettings(next);
+  };
+
+  const readFile = async (): Promise<Settings | null> => {
     try {
-      current = await invoke<Settings>("get_settings");
+      lastRead.current = await invoke<Settings>("get_settings");
+      return lastRead.current;
     } catch {
-      return changed;
+      return null;
     }
-    const merged: Settings = { ...current };
-    for (const key of edited.current) merged[key] = changed[key] as never;
-    return merged;
+  };
+
+  const merged = async () =>
+    mergeEdits((await readFile()) ?? lastRead.current, latest.current, edited.current);
+
+  const enqueue = (job: () => Promise<void>) => {
+    // Every job handles its own failures, so the chain never rejects.
+    queue.current = queue.current.then(job);
+  };
+
+  const announce = (next: Settings) => {
+    emit("settings-changed", next).catch((error) => console.error(error));
+  };
+
+  const save = async (next: Settings, failurePrefix: string | null) => {
+    try {
+      await invoke("update_settings", { settings: next });
+      return;
+    } catch (error) {
+      if (failurePrefix) console.error(failurePrefix, error);
+      else console.error(error);
+      const file = await readFile();
+      const trigger = file ? refusedTrigger(next, file) : null;
+      // Only while the user has not picked another trigger since.
+      if (!file || trigger === null || latest.current.hotkey !== trigger) return;
+      setRefused({ hotkey: trigger, detail: errorText(error) });
+      // The page goes on with the trigger in force, so that later saves do not carry the refused one.
+      show({ ...latest.current, hotkey: file.hotkey });
+      announce(mergeEdits(file, latest.current, edited.current));
+    }
   };
 
   const update = (change: Partial<Settings>, saveNow = false) => {
-    const next = { ...settings, ...change };
-    for (const key of Object.keys(change)) edited.current.add(key as keyof Settings);
-    setSettings(next);
-    emit("settings-changed", next).catch((error) => console.error(error));
+    show({ ...latest.current, ...change });
+    for (const key of Object.keys(change)) edited.current.add(key as EditableMember);
+    if ("hotkey" in change) setRefused(null);
+    enqueue(async () => {
+      const next = await merged();
+      announce(next);
+      if (saveNow) await save(next, null);
+    });
     if (saveTimer.current) clearTimeout(saveTimer.current);
     // A save still pending when the tab closes runs all the same.
     saveTimer.current = setTimeout(() => {
       saveTimer.current = null;
-      withFileContent(next)
-        .then((merged) => invoke("update_settings", { settings: merged }))
-        .catch((error) => console.error("Failed to save settings:", error));
+      enqueue(async () => save(await merged(), "Failed to save settings:"));
     }, SAVE_DELAY_MS);
-    if (saveNow) {
-      withFileContent(next)
-        .then((merged) => invoke("update_settings", { settings: merged }))
-        .catch((error) => console.error(error));
-    }
   };
 
   useEffect(() => {
@@ -148,8 +191,7 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
 
   if (!loaded) return null;
 
-  const columns = settings.pinned_columns || 9;
-  const rows = settings.pinned_rows || 2;
+  const { columns, rows } = gridSize(settings);
   const combination = isKeyCombination(settings.hotkey);
   const sections = settings.sections;
   const moveSection = (from: number, to: number) => {
@@ -216,30 +258,14 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
           value={columns}
           min={5}
           max={15}
-          onChange={(c) =>
-            update(
-              {
-                pinned_columns: c,
-                pinned_items: relayoutPinned(settings.pinned_items, columns, rows, c, rows),
-              },
-              true,
-            )
-          }
+          onChange={(c) => update({ pinned_columns: c }, true)}
         />
         <Slider
           label="固定エリア 行数: "
           value={rows}
           min={1}
           max={5}
-          onChange={(r) =>
-            update(
-              {
-                pinned_rows: r,
-                pinned_items: relayoutPinned(settings.pinned_items, columns, rows, columns, r),
-              },
-              true,
-            )
-          }
+          onChange={(r) => update({ pinned_rows: r }, true)}
         />
       </div>
 
@@ -381,6 +407,16 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
             </div>
           )}
         </div>
+        {refused && (
+          <div
+            role="alert"
+            title={refused.detail}
+            className="mt-2 text-xs text-[#dc2626] dark:text-[#f87171]"
+          >
+            「{displayHotkey(refused.hotkey)}
+            」をホットキーに登録できませんでした。現在のホットキーのままです。
+          </div>
+        )}
       </div>
 
       <div className="flex items-center justify-between">
