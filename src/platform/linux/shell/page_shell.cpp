@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/json/bounded_json.h"
 #include "platform/linux/shell/page_scheme.h"
 
 namespace quill::linux_shell {
@@ -40,8 +41,8 @@ Json parse_text_member(const Json& message, const char* key)
     auto found = message.find(key);
     if (found == message.end() || !found->is_string())
         return nullptr;
-    Json parsed = Json::parse(found->get<std::string>(), nullptr, false);
-    return parsed.is_discarded() ? Json(nullptr) : parsed;
+    auto parsed = parse_bounded_json(found->get<std::string>());
+    return parsed ? std::move(*parsed) : Json(nullptr);
 }
 
 std::vector<std::string> dropped_paths(GtkSelectionData* data)
@@ -79,9 +80,10 @@ struct PageCallbacks {
             return TRUE;
         }
         gchar* text = jsc_value_to_json(value, 0);
-        Json message = text != nullptr ? Json::parse(text, nullptr, false) : Json();
+        auto parsed = text != nullptr ? parse_bounded_json(text) : Result<Json>(fail("no message"));
         g_free(text);
-        if (message.is_discarded() || !message.is_object()) {
+        Json message = parsed ? std::move(*parsed) : Json();
+        if (!message.is_object()) {
             reply_error(reply, "a message is an object with a kind");
             return TRUE;
         }
