@@ -60,7 +60,7 @@ void register_edit_commands(CommandTable& table)
 void register_registration_commands(CommandTable& table)
 {
     table.add("register_files", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto paths = args.strings("paths");
+        auto paths = args.paths("paths");
         if (!paths)
             return fail(paths.error());
         auto added = registered::register_files(context, *paths);
@@ -70,7 +70,7 @@ void register_registration_commands(CommandTable& table)
     });
 
     table.add("register_items", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto paths = args.strings("paths");
+        auto paths = args.paths("paths");
         if (!paths)
             return fail(paths.error());
         auto item_type = args.string("itemType");

@@ -31,7 +31,7 @@ Result<scan::ScanMode> scan_mode_argument(const CommandArgs& args)
 void register_folder_commands(CommandTable& table)
 {
     table.add("add_folder", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto path = args.string("path");
+        auto path = args.path("path");
         if (!path)
             return fail(path.error());
         auto added = folders::add_folder(context, *path);

@@ -13,7 +13,7 @@ void register_launch_commands(CommandTable& table)
     add_item_command(table, "open_item", launching::open_item);
 
     table.add("open_folder_with", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto folder_path = args.string("folderPath");
+        auto folder_path = args.path("folderPath");
         if (!folder_path)
             return fail(folder_path.error());
         auto program = args.string("program");
