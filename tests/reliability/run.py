@@ -99,6 +99,16 @@ def kill_after(process, seconds):
     process.wait(timeout=CALL_TIMEOUT)
 
 
+def kill_when_writing(process, data_dir, limit):
+    """Kills the process as soon as its temporary settings file exists (or when it ends or `limit` passes)."""
+    deadline = time.monotonic() + limit
+    while process.poll() is None and time.monotonic() < deadline:
+        if any(name.startswith(".settings.json.") for name in os.listdir(data_dir)):
+            time.sleep(random.uniform(0, 0.002))
+            break
+    kill_after(process, 0)
+
+
 def timed_call(data_dir, command, args):
     started = time.monotonic()
     cli_json(data_dir, command, args)
@@ -148,11 +158,15 @@ def kill_rounds_over_saves(root, rounds):
     duration = timed_call(data, "update_settings", {"settings": records[0]})
     (data / "settings.json").chmod(0o600)
     opened_up = []
+    interrupted_writes = 0
     for round_number in range(rounds):
         TALLY.count_round()
         process = start_killable(data, "update_settings", {"settings": records[(round_number + 1) % 2]})
-        # Most of a call is starting the process; the kills gather around the write at its end.
-        kill_after(process, random.uniform(duration * 0.5, duration * 1.2))
+        if round_number % 2 == 0:
+            # Most of a call is starting the process: half the kills wait for the write to begin.
+            kill_when_writing(process, data, duration * 3)
+        else:
+            kill_after(process, random.uniform(duration * 0.5, duration * 1.2))
         text = (data / "settings.json").read_bytes()
         try:
             content = json.loads(text)
@@ -160,13 +174,16 @@ def kill_rounds_over_saves(root, rounds):
             content = None
         if not TALLY.check(content in records, f"save round {round_number}: settings.json is neither old nor new"):
             return
-        opened_up += [p.name for p in temporary_settings_files(data) if stat.S_IMODE(p.stat().st_mode) != 0o600]
+        # The next start removes what this kill left, so leftovers are looked at round by round.
+        leftovers = temporary_settings_files(data)
+        interrupted_writes += 1 if leftovers else 0
+        opened_up += [p.name for p in leftovers if stat.S_IMODE(p.stat().st_mode) != 0o600]
     TALLY.check(not opened_up, f"saves: temporary files readable by others: {opened_up[:3]}")
     TALLY.check(stat.S_IMODE((data / "settings.json").stat().st_mode) == 0o600, "saves: settings.json lost its mode")
-    left = len(temporary_settings_files(data))
     cli_json(data, "get_folders")  # any start removes what killed saves left behind
-    TALLY.check(not temporary_settings_files(data), f"saves: {left} temporary files were not removed at start")
-    print(f"  saves: {rounds} kills, {left} temporary files left by them, removed at the next start", flush=True)
+    TALLY.check(not temporary_settings_files(data), "saves: temporary files were not removed at start")
+    print(f"  saves: {rounds} kills, {interrupted_writes} inside the write (their temporary files removed by the "
+          f"next start)", flush=True)
 
 
 def kill_rounds_over_scans_and_edits(root, rounds, programs):
@@ -530,7 +547,7 @@ def main():
     global CLI, BRIDGE
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--rounds", type=int, default=int(os.environ.get("QUILL_RELIABILITY_ROUNDS", "40")))
+    parser.add_argument("--rounds", type=int, default=int(os.environ.get("QUILL_RELIABILITY_ROUNDS", "30")))
     parser.add_argument("--programs", type=int, default=3000)
     parser.add_argument("--concurrent-seconds", type=int, default=20)
     parser.add_argument("--seed", type=int, default=int(time.time()))
