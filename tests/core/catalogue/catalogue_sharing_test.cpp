@@ -44,8 +44,10 @@ std::future<Status> hold_write_lock(const fs::path& file, std::chrono::milliseco
 {
     return std::async(std::launch::async, [file, held, &locked]() -> Status {
         auto other = Database::open_or_create(file);
-        if (!other)
+        if (!other) {
+            locked.set_value();
             return fail(other.error());
+        }
         auto transaction = catalogue::WriteTransaction::begin(*other);
         if (!transaction) {
             locked.set_value();
