@@ -1,5 +1,6 @@
 #include "app/command_args.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quill {
@@ -122,6 +123,35 @@ Result<std::vector<std::string>> CommandArgs::strings(std::string_view key) cons
         result.push_back(element.get<std::string>());
     }
     return result;
+}
+
+namespace {
+
+// A file name ends at the first NUL for the system, but not for the catalogue: the stored path and
+// the file used would differ.
+bool holds_nul(const std::string& text)
+{
+    return text.find('\0') != std::string::npos;
+}
+
+constexpr std::string_view kNulInPath = "a path must not contain a NUL character";
+
+} // namespace
+
+Result<std::string> CommandArgs::path(std::string_view key) const
+{
+    auto text = string(key);
+    if (text && holds_nul(*text))
+        return fail(error_for(key, kNulInPath));
+    return text;
+}
+
+Result<std::vector<std::string>> CommandArgs::paths(std::string_view key) const
+{
+    auto list = strings(key);
+    if (list && std::ranges::any_of(*list, holds_nul))
+        return fail(error_for(key, kNulInPath));
+    return list;
 }
 
 } // namespace quill

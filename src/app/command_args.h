@@ -25,6 +25,9 @@ public:
     // Whole numbers from 0 to 4294967295 only: fractions, negatives and larger values fail.
     [[nodiscard]] Result<std::uint32_t> u32(std::string_view key) const;
     [[nodiscard]] Result<std::vector<std::string>> strings(std::string_view key) const;
+    // A string, or list of strings, naming files: a NUL character in one fails the call.
+    [[nodiscard]] Result<std::string> path(std::string_view key) const;
+    [[nodiscard]] Result<std::vector<std::string>> paths(std::string_view key) const;
     // The raw value, for arguments that carry a whole record.
     [[nodiscard]] Result<const Json*> value(std::string_view key) const;
 

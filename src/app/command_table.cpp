@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "core/json/bounded_json.h"
+
 namespace quill {
 
 std::string unknown_command_text(std::string_view name)
@@ -44,10 +46,13 @@ CommandReply CommandTable::run_text(AppContext& context, std::string_view name, 
 {
     if (!contains(name))
         return fail(unknown_command_text(name));
-    Json parsed = Json::parse(arguments, nullptr, false);
-    if (parsed.is_discarded())
-        return fail("invalid args for command `" + std::string(name) + "`: not a JSON object");
-    return run(context, name, parsed);
+    auto parsed = parse_bounded_json(arguments);
+    if (!parsed) {
+        bool too_deep = json_nesting_exceeds(arguments);
+        return fail("invalid args for command `" + std::string(name)
+            + "`: " + (too_deep ? parsed.error() : std::string("not a JSON object")));
+    }
+    return run(context, name, *parsed);
 }
 
 void CommandTable::dispatch(TaskRunner& runner, AppContext& context, std::string name, std::string arguments,

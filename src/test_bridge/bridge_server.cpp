@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/host/page_protocol.h"
+#include "core/json/bounded_json.h"
 
 namespace quill::bridge {
 
@@ -23,7 +24,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kMaxConnections = 64;
-constexpr auto kReadTimeout = 10s;
+// The whole request, head and body, must arrive within this time, however the bytes trickle in: a
+// client that sends a byte now and then must not hold a connection, and with it the cap, for long.
+constexpr auto kRequestDeadline = 3s;
 
 std::string_view reason_phrase(int status)
 {
@@ -85,11 +88,17 @@ bool send_all(int fd, std::string_view bytes)
     return true;
 }
 
-// Reads what is available within the timeout and appends it; false on timeout, error or end.
-bool receive_some(int fd, std::string& buffer, std::size_t limit)
+// Reads what is available before the deadline and appends it; false at the deadline, on error or end.
+bool receive_some(int fd, std::string& buffer, std::size_t limit, std::chrono::steady_clock::time_point deadline)
 {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+        return false;
     pollfd waiting { fd, POLLIN, 0 };
-    auto ready = ::poll(&waiting, 1, static_cast<int>(std::chrono::milliseconds(kReadTimeout).count()));
+    int ready = 0;
+    do
+        ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
+    while (ready < 0 && errno == EINTR);
     if (ready <= 0)
         return false;
     char chunk[8192];
@@ -121,10 +130,10 @@ std::optional<Json> parse_body(const std::string& body)
 {
     if (body.empty())
         return Json(nullptr);
-    Json parsed = Json::parse(body, nullptr, false);
-    if (parsed.is_discarded())
+    auto parsed = parse_bounded_json(body);
+    if (!parsed)
         return std::nullopt;
-    return parsed;
+    return std::move(*parsed);
 }
 
 // Closing with unread bytes makes the kernel reset the connection, and the peer may lose the answer
@@ -207,15 +216,17 @@ bool BridgeServer::run(int stop_fd)
             break;
         if ((waiting[0].revents & POLLIN) == 0)
             continue;
+        // At the cap, new connections wait in the listen queue (rather than being refused) until a
+        // slot frees, which the request deadline bounds.
+        if (connections_.load() >= kMaxConnections) {
+            pollfd stop { stop_fd, POLLIN, 0 };
+            ::poll(&stop, 1, 20);
+            continue;
+        }
         int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        if (connections_.fetch_add(1) >= kMaxConnections) {
-            send_all(fd, format_response(text_response(503, "too many connections")));
-            ::close(fd);
-            connections_.fetch_sub(1);
-            continue;
-        }
+        connections_.fetch_add(1);
         std::thread([this, fd] {
             serve_connection(fd);
             finish_connection(fd);
@@ -234,6 +245,7 @@ bool BridgeServer::run(int stop_fd)
 
 void BridgeServer::serve_connection(int fd)
 {
+    auto deadline = std::chrono::steady_clock::now() + kRequestDeadline;
     std::string received;
     std::optional<std::size_t> head_end;
     while (!(head_end = find_head_end(received))) {
@@ -241,8 +253,11 @@ void BridgeServer::serve_connection(int fd)
             send_all(fd, format_response(text_response(431, "request head too large")));
             return;
         }
-        if (!receive_some(fd, received, kMaxHeadBytes))
+        if (!receive_some(fd, received, kMaxHeadBytes, deadline)) {
+            if (!received.empty())
+                send_all(fd, format_response(text_response(408, "request incomplete")));
             return;
+        }
     }
     auto head = parse_request_head(std::string_view(received).substr(0, *head_end));
     if (!head) {
@@ -256,7 +271,7 @@ void BridgeServer::serve_connection(int fd)
         return;
     }
     while (body.size() < head->content_length) {
-        if (!receive_some(fd, body, head->content_length)) {
+        if (!receive_some(fd, body, head->content_length, deadline)) {
             send_all(fd, format_response(text_response(408, "body incomplete")));
             return;
         }

@@ -261,6 +261,32 @@ TEST_F(FolderCommandsTest, FullRescanRenewsIdsAndKeepsExcludedItems)
     }
 }
 
+// Deleting and inserting land together: a rescan that fails between them (here the database refuses
+// one insert and rolls back, as a full disk would) leaves every old row with its id, so pinned entries
+// still match.
+TEST_F(FolderCommandsTest, FullRescanThatFailsHalfWayKeepsEveryOldRow)
+{
+    auto folder = add_folder(menu_);
+    auto before = items();
+    ASSERT_EQ(before.size(), 4u);
+    {
+        auto db = app_.state->db.lock();
+        ASSERT_TRUE(
+            db->execute_batch("CREATE TEMP TRIGGER refuse_zip AFTER INSERT ON main.apps "
+                              "WHEN NEW.exe_path LIKE '%zip.exe' BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END;"));
+    }
+
+    auto error = call_error("rescan_folder", { { "folderId", folder }, { "mode", "add_all_except_excluded" } });
+    EXPECT_FALSE(error.empty());
+
+    auto after = items();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].id, before[i].id);
+        EXPECT_EQ(after[i].exe_path, before[i].exe_path);
+    }
+}
+
 TEST_F(FolderCommandsTest, FullRescanListsAProgramAnotherFolderAlreadyHolds)
 {
     add_folder(menu_);

@@ -47,13 +47,13 @@ void register_edit_commands(CommandTable& table)
 void register_registration_commands(CommandTable& table)
 {
     table.add("register_files", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto paths = TRY(args.strings("paths"));
+        auto paths = TRY(args.paths("paths"));
         auto added = TRY(registered::register_files(context, paths));
         return added;
     });
 
     table.add("register_items", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto paths = TRY(args.strings("paths"));
+        auto paths = TRY(args.paths("paths"));
         auto item_type = TRY(args.string("itemType"));
         auto added = TRY(registered::register_items(context, paths, item_type));
         return added;

@@ -29,7 +29,7 @@ Result<scan::ScanMode> scan_mode_argument(const CommandArgs& args)
 void register_folder_commands(CommandTable& table)
 {
     table.add("add_folder", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto path = TRY(args.string("path"));
+        auto path = TRY(args.path("path"));
         auto added = TRY(folders::add_folder(context, path));
         return folders::to_json(added);
     });

@@ -13,7 +13,7 @@ void register_launch_commands(CommandTable& table)
     add_item_command(table, "open_item", launching::open_item);
 
     table.add("open_folder_with", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto folder_path = TRY(args.string("folderPath"));
+        auto folder_path = TRY(args.path("folderPath"));
         auto program = TRY(args.string("program"));
         TRY(launching::open_folder_with(context, folder_path, program));
         return nullptr;

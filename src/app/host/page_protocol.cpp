@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/json/bounded_json.h"
+
 namespace quill::host {
 
 namespace {
@@ -11,8 +13,8 @@ Json parse_text_member(const Json& message, const char* key)
     auto found = message.find(key);
     if (found == message.end() || !found->is_string())
         return nullptr;
-    Json parsed = Json::parse(found->get<std::string>(), nullptr, false);
-    return parsed.is_discarded() ? Json(nullptr) : parsed;
+    auto parsed = parse_bounded_json(found->get<std::string>());
+    return parsed ? std::move(*parsed) : Json(nullptr);
 }
 
 std::string string_member(const Json& message, const char* key)

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "core/json/bounded_json.h"
+
 namespace quill {
 
 namespace {
@@ -53,9 +55,11 @@ Result<std::string> tags_to_text(const std::vector<std::string>& tags)
 
 std::vector<std::string> tags_from_text(std::string_view text)
 {
-    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_array())
+    // Edited by hand, the column may hold anything; too deep a text is as unreadable as bad text.
+    auto read = parse_bounded_json(text);
+    if (!read || !read->is_array())
         return {};
+    const Json& parsed = *read;
     std::vector<std::string> tags;
     tags.reserve(parsed.size());
     for (const auto& element : parsed) {

@@ -75,6 +75,7 @@ Result<Database> Database::open_or_create(const std::filesystem::path& file)
         sqlite3_close_v2(handle);
         return fail(std::move(text));
     }
+    sqlite3_busy_timeout(handle, kBusyWaitMilliseconds);
     return Database(handle);
 }
 
@@ -106,6 +107,11 @@ Result<Statement> Database::prepare(std::string_view sql)
     if (handle == nullptr)
         return fail("statement text holds no statement");
     return Statement(handle);
+}
+
+bool Database::in_transaction() const
+{
+    return handle_ != nullptr && sqlite3_get_autocommit(handle_) == 0;
 }
 
 std::int64_t Database::changes() const

@@ -19,6 +19,10 @@ inline constexpr std::string_view kNoRowsText = "Query returned no rows";
 
 class Statement;
 
+// How long a statement waits for another process's lock before it reports "database is locked": the
+// CLI, the test bridge and the program may all use one catalogue at once.
+inline constexpr int kBusyWaitMilliseconds = 5000;
+
 // One open SQLite connection. Move-only; closed when destroyed. Errors are the database's own text.
 class Database {
 public:
@@ -30,7 +34,8 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens `file` for reading and writing, creating it when it does not exist.
+    // Opens `file` for reading and writing, creating it when it does not exist; statements wait up to
+    // kBusyWaitMilliseconds for other connections' locks.
     static Result<Database> open_or_create(const std::filesystem::path& file);
 
     [[nodiscard]] bool is_open() const { return handle_ != nullptr; }
@@ -40,6 +45,9 @@ public:
 
     // The statement must not outlive this connection.
     Result<Statement> prepare(std::string_view sql);
+
+    // Whether a transaction is open (one that a failing statement rolled back is not).
+    [[nodiscard]] bool in_transaction() const;
 
     // Rows inserted, changed or deleted by the most recent write statement that finished.
     [[nodiscard]] std::int64_t changes() const;

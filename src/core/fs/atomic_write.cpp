@@ -2,9 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
@@ -13,8 +17,12 @@
 #include <io.h>
 #include <process.h>
 #else
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include "core/text/path_text.h"
 
 namespace quill {
 
@@ -47,6 +55,22 @@ int process_id()
 {
     return ::_getpid();
 }
+// Windows keeps no owner-only bits to carry over.
+bool is_private_file(const std::filesystem::path& /*target*/)
+{
+    return false;
+}
+void take_mode_of(int /*fd*/, const std::filesystem::path& /*target*/) { }
+// Renames are journalled by NTFS itself; there is no folder handle to flush.
+void flush_folder_of(const std::filesystem::path& /*target*/) { }
+// Without a cheap liveness check, a temporary file counts as abandoned once it is a minute old: a
+// save takes milliseconds.
+bool writer_is_gone(int /*pid*/, const std::filesystem::path& file)
+{
+    std::error_code error;
+    auto written = std::filesystem::last_write_time(file, error);
+    return !error && std::filesystem::file_time_type::clock::now() - written > std::chrono::minutes(1);
+}
 #else
 int open_exclusive(const std::filesystem::path& p, bool owner_only = false)
 {
@@ -69,8 +93,37 @@ int process_id()
 {
     return ::getpid();
 }
+// Whether `target` is a regular file only its owner may read: its replacement is created that way,
+// so it is never readable by others, not even for the moment before its mode is set or after a kill.
+bool is_private_file(const std::filesystem::path& target)
+{
+    struct stat existing { };
+    return ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && (existing.st_mode & 077) == 0;
+}
+// The new file takes the mode of the one it replaces.
+void take_mode_of(int fd, const std::filesystem::path& target)
+{
+    struct stat existing { };
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        static_cast<void>(::fchmod(fd, existing.st_mode & 07777));
+}
+// A rename is only durable once the folder that holds the name reaches the disk.
+void flush_folder_of(const std::filesystem::path& target)
+{
+    auto folder = target.parent_path();
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    static_cast<void>(::fsync(fd));
+    ::close(fd);
+}
+bool writer_is_gone(int pid, const std::filesystem::path& /*file*/)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
 #endif
 
+// The temporary files of `target` are named ".<name>.<pid>.<n>.tmp".
 std::filesystem::path temporary_name_beside(const std::filesystem::path& target)
 {
     static std::atomic<unsigned> counter { 0 };
@@ -82,6 +135,29 @@ std::filesystem::path temporary_name_beside(const std::filesystem::path& target)
     name += std::to_string(counter.fetch_add(1));
     name += ".tmp";
     return target.parent_path() / name;
+}
+
+// The process id in a temporary name of `target`'s, or nothing when `candidate` is not one.
+std::optional<int> writer_of_temporary(const std::string& target_name, const std::string& candidate)
+{
+    std::string prefix = "." + target_name + ".";
+    std::string_view rest(candidate);
+    if (!rest.starts_with(prefix) || !rest.ends_with(".tmp"))
+        return std::nullopt;
+    rest.remove_prefix(prefix.size());
+    rest.remove_suffix(4);
+    auto dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size())
+        return std::nullopt;
+    auto counter = rest.substr(dot + 1);
+    if (counter.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    int pid = 0;
+    auto digits = rest.substr(0, dot);
+    auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (parsed.ec != std::errc() || parsed.ptr != digits.data() + digits.size() || pid <= 0)
+        return std::nullopt;
+    return pid;
 }
 
 // Writes every byte, retrying interrupted writes; answers errno on failure, 0 on success.
@@ -124,7 +200,7 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temporary = temporary_name_beside(target);
-        fd = open_exclusive(temporary);
+        fd = open_exclusive(temporary, is_private_file(target));
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -138,6 +214,7 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
         return fail(system_error_text(error));
     };
 
+    take_mode_of(fd, target);
     if (int error = write_all(fd, bytes); error != 0)
         return abandon(error);
     if (durability == Durability::Flushed && flush_to_disk(fd) != 0)
@@ -156,7 +233,29 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
         std::filesystem::remove(temporary, ignored);
         return fail(renamed.message());
     }
+    if (durability == Durability::Flushed)
+        flush_folder_of(target);
     return {};
+}
+
+int remove_abandoned_temporary_files(const std::filesystem::path& target)
+{
+    auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    auto target_name = path_text(target.filename());
+    int removed = 0;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error)
+        return 0;
+    for (const auto& entry : entries) {
+        auto pid = writer_of_temporary(target_name, path_text(entry.path().filename()));
+        if (!pid || *pid == process_id() || !writer_is_gone(*pid, entry.path()))
+            continue;
+        std::error_code ignored;
+        if (entry.is_regular_file(ignored) && std::filesystem::remove(entry.path(), ignored))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace quill

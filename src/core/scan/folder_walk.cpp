@@ -2,11 +2,19 @@
 
 #include <system_error>
 
+#include "core/debug_log.h"
+#include "core/text/path_text.h"
+
 namespace quill::scan {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+bool names_as_text(const fs::path& path)
+{
+    return path_from_text(path_text(path)) == path;
+}
 
 void collect_files(const fs::path& directory, int depth, int max_depth, std::vector<fs::path>& files)
 {
@@ -16,6 +24,12 @@ void collect_files(const fs::path& directory, int depth, int max_depth, std::vec
         return;
     for (; entries != fs::directory_iterator(); entries.increment(error)) {
         const auto& entry = *entries;
+        // The catalogue keeps paths as UTF-8 text; a name that is not would be stored with
+        // replacement characters and name no file, so the item could never be opened.
+        if (!names_as_text(entry.path())) {
+            log_debug("scan: skipped a file whose name is not valid text: " + path_text(entry.path()));
+            continue;
+        }
         std::error_code entry_error;
         auto own_status = entry.symlink_status(entry_error);
         if (entry_error)

@@ -1,6 +1,7 @@
 #include "core/scan/store_candidates.h"
 
 #include "core/catalogue/statements.h"
+#include "core/catalogue/write_transaction.h"
 #include "core/icons/icon_cache.h"
 #include "core/scan/exclusion_patterns.h"
 #include "core/settings/settings.h"
@@ -62,11 +63,19 @@ Result<std::vector<AppRecord>> store_candidates(AppState& state, Platform& platf
 
     auto now = platform.unix_seconds_now();
     auto patterns = current_exclusion_patterns(state.settings_path);
+    // A full rescan deletes before it inserts: both must land together, or a failure or a kill in
+    // between loses items that come back with new ids, and pinned entries no longer match. Icons
+    // may be written before the commit; an icon without its row is only an unused file.
+    auto transaction = catalogue::WriteTransaction::begin(database);
+    if (!transaction)
+        return fail(transaction.error());
     if (mode == ScanMode::AddAllExceptExcluded)
         static_cast<void>(catalogue::delete_included_items_of_folder(database, folder_id));
 
     std::vector<AppRecord> stored;
     for (const auto& candidate : candidates) {
+        if (!transaction->is_open())
+            break; // a failure rolled everything back; the commit below reports it
         if (already_present(database, candidate, mode))
             continue;
         if (matches_exclusion_pattern(candidate.name, candidate.path, patterns))
@@ -75,7 +84,10 @@ Result<std::vector<AppRecord>> store_candidates(AppState& state, Platform& platf
             stored.push_back(std::move(*record));
     }
 
-    static_cast<void>(catalogue::mark_folder_scanned(database, folder_id, now));
+    if (transaction->is_open())
+        static_cast<void>(catalogue::mark_folder_scanned(database, folder_id, now));
+    if (auto committed = transaction->commit(); !committed)
+        return fail(committed.error());
     return stored;
 }
 

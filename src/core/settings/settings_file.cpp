@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/fs/atomic_write.h"
+#include "core/settings/damaged_copy.h"
 #include "core/settings/settings.h"
 #include "core/text/utf8.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class FileState { missing, unreadable, text };
+enum class FileState { missing, not_a_file, unreadable, text };
 
 struct FileText {
     FileState state = FileState::missing;
@@ -23,15 +24,18 @@ struct FileText {
 };
 
 // The file as UTF-8 text; `unreadable` covers files that exist but cannot be read, and bytes that
-// are not UTF-8.
+// are not UTF-8. Anything but a regular file (a folder, a FIFO, a device) is never opened: reading a
+// FIFO would wait for a writer that never comes.
 FileText read_text_file(const fs::path& path)
 {
     std::error_code error;
     fs::file_status status = fs::status(path, error);
     if (status.type() == fs::file_type::not_found)
         return { FileState::missing, {} };
-    if (error || fs::is_directory(status))
+    if (error)
         return { FileState::unreadable, {} };
+    if (!fs::is_regular_file(status))
+        return { FileState::not_a_file, {} };
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return { FileState::unreadable, {} };
@@ -68,6 +72,11 @@ Status check_writable(const fs::path& file)
     return {};
 }
 
+std::string not_a_file_text(std::string_view action, const fs::path& path)
+{
+    return "Failed to " + std::string(action) + " settings: " + path.filename().string() + " is not a regular file";
+}
+
 } // namespace
 
 Result<Settings> load_settings(const fs::path& path)
@@ -79,6 +88,8 @@ Result<Settings> load_settings(const fs::path& path)
         (void)save_settings(path, defaults); // the defaults are the answer even when they cannot be saved
         return defaults;
     }
+    case FileState::not_a_file:
+        return fail(not_a_file_text("read", path));
     case FileState::unreadable:
         return Settings {}; // left as it is: the user may still recover what is in it
     case FileState::text:
@@ -98,14 +109,19 @@ Status save_settings(const fs::path& path, const Settings& settings)
     fs::path target = resolve_links(path);
     std::error_code error;
     fs::file_status existing = fs::status(target, error);
+    if (existing.type() != fs::file_type::not_found && !error && !fs::is_regular_file(existing))
+        return fail(not_a_file_text("write", path));
     if (fs::is_regular_file(existing)) {
         if (auto writable = check_writable(target); !writable)
             return fail("Failed to write settings: " + writable.error());
+        // Load answers the defaults for a file it cannot read; saving them must not be the end of
+        // what the user had in it.
+        if (auto kept = keep_copy_if_unreadable(target); !kept)
+            return fail("Failed to write settings: " + kept.error());
     }
+    // The new file takes the old one's mode as it is created.
     if (auto written = write_file_atomically(target, *bytes); !written)
         return fail("Failed to write settings: " + written.error());
-    if (fs::is_regular_file(existing)) // the new file keeps the old one's permissions, best effort
-        fs::permissions(target, existing.permissions(), fs::perm_options::replace, error);
     return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/host/page_protocol.h"
 #include "core/debug_log.h"
+#include "core/json/bounded_json.h"
 #include "shell/linux/page_scheme.h"
 
 namespace quill::linux_shell {
@@ -43,8 +44,9 @@ struct PageCallbacks {
             return TRUE;
         }
         gchar* text = jsc_value_to_json(value, 0);
-        Json message = text != nullptr ? Json::parse(text, nullptr, false) : Json();
+        auto parsed = text != nullptr ? parse_bounded_json(text) : Result<Json>(fail("no message"));
         g_free(text);
+        Json message = parsed ? std::move(*parsed) : Json();
         page.shell->handle_message(page, message, answer);
         return TRUE;
     }

@@ -42,5 +42,14 @@ TEST(CatalogueRecords, FolderWritesItsFourMembersInOrder)
     EXPECT_EQ(to_json(Folder { "f", "/p", 5, 6 }).dump(), R"({"id":"f","path":"/p","added_at":5,"last_scanned":6})");
 }
 
+// The tags column may have been edited by hand; whatever it holds, the item is still listed.
+TEST(CatalogueRecords, TagsTextThatIsNotAListOfStringsReadsAsNoTags)
+{
+    EXPECT_EQ(tags_from_text("[\"dev\",\"tools\"]"), (std::vector<std::string> { "dev", "tools" }));
+    for (const std::string& text : { std::string("not json"), std::string("[1]"), std::string("{}"),
+             "[" + std::string(100'000, '[') + std::string(100'000, ']') + "]" })
+        EXPECT_TRUE(tags_from_text(text).empty()) << text.substr(0, 20);
+}
+
 } // namespace
 } // namespace quill::testing

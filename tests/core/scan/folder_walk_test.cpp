@@ -92,5 +92,19 @@ TEST(FolderWalk, UnreadableEntriesAreLeftOutSilently)
     fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
+#ifndef _WIN32
+// Names that are not UTF-8 would be stored with replacement characters and never open again; they are
+// left out, and so is everything below a folder so named.
+TEST(FolderWalk, NamesThatAreNotTextAreSkipped)
+{
+    TempDir dir;
+    touch(dir / "kept.exe");
+    touch(dir / "caf\xC3\xA9.exe"); // valid UTF-8: kept
+    touch(dir / "bad\xFF.exe");
+    touch(dir / "latin1-\xE9/inner.exe");
+    EXPECT_EQ(relative(files_under(dir.path()), dir.path()), (std::set<fs::path> { "kept.exe", "caf\xC3\xA9.exe" }));
+}
+#endif
+
 } // namespace
 } // namespace quill::scan

@@ -12,6 +12,7 @@
 
 #ifndef _WIN32
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -69,13 +70,31 @@ TEST(SettingsFile, LoadOfTextThatIsNotUtf8ReturnsTheDefaultsAndLeavesTheFile)
     EXPECT_EQ(read_file(path), bytes);
 }
 
-TEST(SettingsFile, LoadOfADirectoryReturnsTheDefaults)
+// Only a regular file is ever opened: reading a FIFO would wait forever for a writer, and replacing
+// something that is not a file would destroy what the user put there.
+TEST(SettingsFile, SomethingThatIsNotARegularFileIsRefusedByLoadAndSave)
 {
-    TempDir dir;
-    fs::create_directory(dir / "settings.json");
-    auto loaded = load_settings(dir / "settings.json");
-    ASSERT_TRUE(loaded) << loaded.error();
-    EXPECT_EQ(*loaded, Settings {});
+    std::vector<std::function<void(const fs::path&)>> makers {
+        [](const fs::path& path) { fs::create_directory(path); },
+#ifndef _WIN32
+        [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+#endif
+    };
+    for (const auto& make : makers) {
+        TempDir dir;
+        auto path = dir / "settings.json";
+        make(path);
+        auto loaded = load_settings(path);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error(), "Failed to read settings: settings.json is not a regular file");
+        auto saved = save_settings(path, Settings {});
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error(), "Failed to write settings: settings.json is not a regular file");
+        EXPECT_EQ(read_startup_flags(path), StartupFlags {});
+        EXPECT_EQ(read_settings_or_defaults(path), Settings {});
+        EXPECT_EQ(names_in(dir.path()), (std::vector<std::string> { "settings.json" }));
+        EXPECT_FALSE(fs::is_regular_file(path));
+    }
 }
 
 TEST(SettingsFile, LoadFailureNamesTheReadersMessageAndLeavesTheFile)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+#include "core/result.h"
+
+namespace quill::settings {
+
+// How many copies of damaged settings files are kept; older ones are removed as new ones are made.
+inline constexpr int kKeptDamagedCopies = 5;
+
+// Before a save replaces `file`: when it holds something Load cannot use (bytes that are not UTF-8,
+// text that does not parse as settings), its bytes are copied to "<name>.bad-<unix seconds>" beside
+// it, readable by the owner only, and standard error says where. Fails when no copy could be made.
+Status keep_copy_if_unreadable(const std::filesystem::path& file);
+
+} // namespace quill::settings

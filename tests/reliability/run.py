@@ -1,0 +1,592 @@
+#!/usr/bin/env python3
+"""The reliability suite: the program's own tools under kill -9, concurrency and hostile input.
+
+Drives the real quillmere-cli (and the test bridge) against real data folders:
+  - kill -9 rounds over settings saves, full and partial rescans and bulk edits, each followed by an
+    integrity check and an old-or-new check of what was being written;
+  - concurrent CLI writers and readers on one data folder, where no call may fail;
+  - a table of damaged settings and catalogue files, each answered with a clear error or a kept copy;
+  - hostile file names, scanned and launched without a shell;
+  - deeply nested JSON through every way in;
+  - slow connections against the test bridge.
+
+usage: run.py --build-dir DIR   (prints one line per check, then "N passed, N failed")
+Bounded in time: every process has a time-out, every loop a count or a deadline.
+"""
+
+import argparse
+import json
+import os
+import random
+import shutil
+import socket
+import sqlite3
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+CALL_TIMEOUT = 30  # seconds; a call that takes longer has hung
+ALL_APPS = {"limit": 100_000}  # get_apps answers at most this many items
+
+
+class Tally:
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.rounds = 0
+        self.calls = 0
+        self.passed = 0
+        self.failures = []
+
+    def count_call(self):
+        with self.lock:
+            self.calls += 1
+
+    def count_round(self):
+        with self.lock:
+            self.rounds += 1
+
+    def check(self, ok, what):
+        with self.lock:
+            if ok:
+                self.passed += 1
+            else:
+                self.failures.append(what)
+                print(f"  FAILED: {what}", flush=True)
+        return ok
+
+
+TALLY = Tally()
+CLI = None
+BRIDGE = None
+
+
+def cli_args(data_dir, command, args):
+    text = args if isinstance(args, str) else json.dumps(args)
+    return [CLI, "--data-dir", str(data_dir), command, text]
+
+
+def cli(data_dir, command, args=None, timeout=CALL_TIMEOUT, env=None):
+    """Runs one command; answers (exit code, standard output, standard error). A hang counts as -999."""
+    TALLY.count_call()
+    try:
+        done = subprocess.run(cli_args(data_dir, command, args if args is not None else {}), capture_output=True,
+                              timeout=timeout, env=env)
+    except subprocess.TimeoutExpired:
+        return -999, b"", b"timed out"
+    return done.returncode, done.stdout, done.stderr
+
+
+def cli_json(data_dir, command, args=None):
+    code, out, err = cli(data_dir, command, args)
+    if code != 0:
+        raise RuntimeError(f"{command} failed ({code}): {err.decode(errors='replace')}")
+    return json.loads(out)
+
+
+def start_killable(data_dir, command, args):
+    TALLY.count_call()
+    return subprocess.Popen(cli_args(data_dir, command, args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def kill_after(process, seconds):
+    time.sleep(seconds)
+    if process.poll() is None:
+        process.kill()
+    process.wait(timeout=CALL_TIMEOUT)
+
+
+def kill_when_writing(process, data_dir, limit):
+    """Kills the process as soon as its temporary settings file exists (or when it ends or `limit` passes)."""
+    deadline = time.monotonic() + limit
+    while process.poll() is None and time.monotonic() < deadline:
+        if any(name.startswith(".settings.json.") for name in os.listdir(data_dir)):
+            time.sleep(random.uniform(0, 0.002))
+            break
+    kill_after(process, 0)
+
+
+def timed_call(data_dir, command, args):
+    started = time.monotonic()
+    cli_json(data_dir, command, args)
+    return time.monotonic() - started
+
+
+def make_programs(folder, count, prefix="tool"):
+    folder.mkdir(parents=True, exist_ok=True)
+    for i in range(count):
+        path = folder / f"{prefix}-{i:05d}"
+        path.write_text("#!/bin/sh\nexit 0\n")
+        path.chmod(0o755)
+
+
+def folder_item_ids(data_dir, folder_id):
+    db = sqlite3.connect(data_dir / "launcher.db")
+    try:
+        integrity = db.execute("PRAGMA integrity_check").fetchone()[0]
+        ids = {row[0] for row in db.execute("SELECT id FROM apps WHERE folder_id = ?", (folder_id,))}
+        excluded = db.execute("SELECT COUNT(*) FROM apps WHERE is_excluded = 1").fetchone()[0]
+    finally:
+        db.close()
+    return integrity, ids, excluded
+
+
+def settings_record(theme, registered):
+    return {"hotkey": "Control", "autostart": False, "theme": theme, "max_results": 8,
+            "file_extensions": "txt,md", "registered_items": registered, "pinned_items": ["a", "", theme],
+            "sections": [{"id": "recent", "visible": True}, {"id": "frequent", "visible": True},
+                         {"id": "pinned", "visible": theme == "dark"}],
+            "pinned_columns": 9, "pinned_rows": 2, "excluded_patterns": ["*uninstall*"], "debug_log": False}
+
+
+def temporary_settings_files(data_dir):
+    return [p for p in data_dir.iterdir() if p.name.startswith(".settings.json.") and p.name.endswith(".tmp")]
+
+
+# --- kill -9 rounds ---------------------------------------------------------------------------------
+
+def kill_rounds_over_saves(root, rounds):
+    data = root / "saves"
+    data.mkdir()
+    # A large file (thousands of registered items) so that a kill lands inside the write often.
+    # The record travels as one command-line argument, which may not pass 128 KiB.
+    registered = [f"/opt/program-{i:05d}/bin/tool" for i in range(3500)]
+    records = [settings_record("dark", registered), settings_record("light", registered[::-1])]
+    duration = timed_call(data, "update_settings", {"settings": records[0]})
+    (data / "settings.json").chmod(0o600)
+    opened_up = []
+    interrupted_writes = 0
+    for round_number in range(rounds):
+        TALLY.count_round()
+        process = start_killable(data, "update_settings", {"settings": records[(round_number + 1) % 2]})
+        if round_number % 2 == 0:
+            # Most of a call is starting the process: half the kills wait for the write to begin.
+            kill_when_writing(process, data, duration * 3)
+        else:
+            kill_after(process, random.uniform(duration * 0.5, duration * 1.2))
+        text = (data / "settings.json").read_bytes()
+        try:
+            content = json.loads(text)
+        except ValueError:
+            content = None
+        if not TALLY.check(content in records, f"save round {round_number}: settings.json is neither old nor new"):
+            return
+        # The next start removes what this kill left, so leftovers are looked at round by round.
+        leftovers = temporary_settings_files(data)
+        interrupted_writes += 1 if leftovers else 0
+        opened_up += [p.name for p in leftovers if stat.S_IMODE(p.stat().st_mode) != 0o600]
+    TALLY.check(not opened_up, f"saves: temporary files readable by others: {opened_up[:3]}")
+    TALLY.check(stat.S_IMODE((data / "settings.json").stat().st_mode) == 0o600, "saves: settings.json lost its mode")
+    cli_json(data, "get_folders")  # any start removes what killed saves left behind
+    TALLY.check(not temporary_settings_files(data), "saves: temporary files were not removed at start")
+    print(f"  saves: {rounds} kills, {interrupted_writes} inside the write (their temporary files removed by the "
+          f"next start)", flush=True)
+
+
+def kill_rounds_over_scans_and_edits(root, rounds, programs):
+    data = root / "scans"
+    data.mkdir()
+    folder = root / "scan-folder"
+    make_programs(folder, programs)
+    started = time.monotonic()
+    folder_id = cli_json(data, "add_folder", {"path": str(folder)})["folder"]["id"]
+    scan_time = time.monotonic() - started
+    _, ids, _ = folder_item_ids(data, folder_id)
+    TALLY.check(len(ids) == programs, f"scan stored {len(ids)} of {programs} programs")
+
+    outcomes = {"old": 0, "new": 0}
+    for round_number in range(rounds):
+        TALLY.count_round()
+        process = start_killable(data, "rescan_folder", {"folderId": folder_id, "mode": "add_all_except_excluded"})
+        kill_after(process, random.uniform(scan_time * 0.3, scan_time * 1.2))
+        integrity, after, _ = folder_item_ids(data, folder_id)
+        outcomes["old" if after == ids else "new"] += 1
+        TALLY.check(integrity == "ok", f"full rescan round {round_number}: integrity {integrity}")
+        whole = len(after) == programs and (after == ids or after.isdisjoint(ids))
+        if not TALLY.check(whole, f"full rescan round {round_number}: {len(after)} items, "
+                                  f"{len(after & ids)} old ids kept"):
+            return
+        ids = after
+
+    # Partial rescans: a tenth of the items went missing; a kill leaves either none or all restored.
+    for round_number in range(rounds // 2):
+        TALLY.count_round()
+        db = sqlite3.connect(data / "launcher.db")
+        gone = sorted(ids)[: programs // 10]
+        db.executemany("DELETE FROM apps WHERE id = ?", [(i,) for i in gone])
+        db.commit()
+        db.close()
+        kept = ids - set(gone)
+        process = start_killable(data, "rescan_folder", {"folderId": folder_id, "mode": "add_new"})
+        kill_after(process, random.uniform(0, scan_time * 1.2))
+        integrity, after, _ = folder_item_ids(data, folder_id)
+        whole = integrity == "ok" and kept <= after and len(after) in (len(kept), programs)
+        if not TALLY.check(whole, f"add-new rescan round {round_number}: {integrity}, {len(after)} items"):
+            return
+        cli_json(data, "rescan_folder", {"folderId": folder_id, "mode": "add_new"})
+        _, ids, _ = folder_item_ids(data, folder_id)
+
+    # Bulk edits: one statement, so all or nothing.
+    chosen = sorted(ids)[:2000]  # the argument list stays below the system's limit for one argument
+    excluded_before = 0
+    for round_number in range(rounds):
+        TALLY.count_round()
+        command = "bulk_exclude_apps" if round_number % 2 == 0 else "bulk_include_apps"
+        process = start_killable(data, command, {"appIds": chosen})
+        kill_after(process, random.uniform(0, 0.4))
+        integrity, _, excluded = folder_item_ids(data, folder_id)
+        expected_new = len(chosen) if command == "bulk_exclude_apps" else 0
+        if not TALLY.check(integrity == "ok" and excluded in (excluded_before, expected_new),
+                           f"bulk edit round {round_number}: {integrity}, {excluded} excluded"):
+            return
+        excluded_before = excluded
+    print(f"  scans: {programs} programs, one scan {scan_time:.2f} s; {rounds} full rescans killed "
+          f"({outcomes['old']} left the old rows, {outcomes['new']} had committed), {rounds // 2} partial rescans "
+          f"and {rounds} bulk edits killed", flush=True)
+
+
+# --- concurrency --------------------------------------------------------------------------------------
+
+def concurrent_writers_and_readers(root, seconds, workers):
+    data = root / "shared"
+    data.mkdir()
+    folder = root / "shared-folder"
+    make_programs(folder, 200)
+    folder_id = cli_json(data, "add_folder", {"path": str(folder)})["folder"]["id"]
+    ids = sorted(folder_item_ids(data, folder_id)[1])
+    deadline = time.monotonic() + seconds
+    errors = []
+    calls = [0]
+    lock = threading.Lock()
+
+    def one_call(rng):
+        choice = rng.randrange(10)
+        app = rng.choice(ids)
+        if choice == 0:
+            return "rename_app", {"appId": app, "newName": f"renamed {rng.random()}"}
+        if choice == 1:
+            return "set_tags", {"appId": app, "tags": ["x", str(rng.randrange(100))]}
+        if choice == 2:
+            return "bulk_exclude_apps" if rng.random() < 0.5 else "bulk_include_apps", {"appIds": ids[:50]}
+        if choice == 3:
+            return "update_settings", {"settings": settings_record(rng.choice(["dark", "light"]), [])}
+        if choice == 4:
+            return "rescan_folder", {"folderId": folder_id, "mode": "add_new"}
+        command = rng.choice(["get_apps", "get_settings", "get_folders", "get_excluded_apps"])
+        return command, ALL_APPS if command == "get_apps" else {}
+
+    def worker(seed):
+        rng = random.Random(seed)
+        while time.monotonic() < deadline:
+            command, args = one_call(rng)
+            code, _, err = cli(data, command, args)
+            with lock:
+                calls[0] += 1
+                if code != 0:
+                    errors.append(f"{command}: {code} {err.decode(errors='replace').strip()}")
+
+    threads = [threading.Thread(target=worker, args=(seed,)) for seed in range(workers)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    TALLY.count_round()
+    TALLY.check(not errors, f"concurrency: {len(errors)} of {calls[0]} calls failed, first: {errors[:3]}")
+    integrity = folder_item_ids(data, folder_id)[0]
+    TALLY.check(integrity == "ok", f"concurrency: integrity {integrity}")
+    settings = json.loads((data / "settings.json").read_text())
+    TALLY.check(settings["theme"] in ("dark", "light"), "concurrency: settings.json is not a saved record")
+    print(f"  concurrency: {workers} processes for {seconds} s, {calls[0]} calls, {len(errors)} failed", flush=True)
+
+
+# --- damaged files ------------------------------------------------------------------------------------
+
+def nested(depth):
+    return "[" * depth + "]" * depth
+
+
+def damaged_settings_table(root):
+    record = settings_record("dark", [])
+    cases = [
+        ("one byte that is not UTF-8", b'{"hotkey": "Alt", "theme": "dark\xff", "excluded_patterns": ["*x*"]}'),
+        ("binary junk", bytes(random.Random(7).randrange(256) for _ in range(4096))),
+        ("byte-order mark", b'\xef\xbb\xbf{"theme": "dark"}'),
+        ("cut short", b'{"hotkey": "Alt", "registered_items": ["/opt/a'),
+        ("wrong types", b'{"max_results": -1, "sections": [{"id": 3}]}'),
+        ("deeply nested", ('{"registered_items": ' + nested(100_000) + "}").encode()),
+        ("NUL bytes", b'{"theme": "da\x00rk"}'),
+        ("empty", b""),
+    ]
+    for name, content in cases:
+        data = root / ("settings-" + name.replace(" ", "-"))
+        data.mkdir()
+        (data / "settings.json").write_bytes(content)
+        code, _, err = cli(data, "get_settings")
+        TALLY.check(code in (0, 1) and (code == 0 or err.strip()), f"settings {name}: get_settings answered {code}")
+        code, _, err = cli(data, "update_settings", {"settings": record})
+        TALLY.check(code == 0, f"settings {name}: update_settings failed: {err!r}")
+        copies = [p for p in data.iterdir() if p.name.startswith("settings.json.bad-")]
+        usable = name == "empty"  # nothing to lose
+        kept = usable or any(p.read_bytes() == content for p in copies)
+        TALLY.check(kept, f"settings {name}: the old bytes were not kept")
+
+    for name, make in [("FIFO", lambda p: os.mkfifo(p)), ("directory", lambda p: p.mkdir()),
+                       ("link to itself", lambda p: p.symlink_to(p.name))]:
+        data = root / ("settings-" + name.replace(" ", "-"))
+        data.mkdir()
+        make(data / "settings.json")
+        for command, args in [("get_settings", {}), ("update_settings", {"settings": record}), ("get_apps", ALL_APPS)]:
+            code, _, err = cli(data, command, args, timeout=15)
+            if command == "get_apps":
+                answered = code == 0
+            elif name == "link to itself":  # holds nothing to lose: read as missing, or replaced
+                answered = code == 0 or (code == 1 and err.strip())
+            else:
+                answered = code == 1 and err.strip()
+            TALLY.check(answered, f"settings {name}: {command} answered {code} {err!r}")
+
+
+def damaged_catalogue_table(root):
+    real = root / "real-catalogue"
+    real.mkdir()
+    make_programs(root / "real-folder", 300)
+    cli_json(real, "add_folder", {"path": str(root / "real-folder")})
+    cli_json(real, "get_apps", ALL_APPS)  # leaves the log checkpointed into the file on close
+    real_bytes = (real / "launcher.db").read_bytes()
+
+    def foreign(path):
+        db = sqlite3.connect(path)
+        db.executescript("CREATE TABLE invoices (n INTEGER, amount REAL); INSERT INTO invoices VALUES (1, 2.5);")
+        db.close()
+
+    def corrupt_middle(path):
+        damaged = bytearray(real_bytes)
+        middle = len(damaged) // 2
+        damaged[middle:middle + 4096] = bytes(random.Random(3).randrange(256) for _ in range(4096))
+        path.write_bytes(bytes(damaged))
+
+    cases = [
+        ("text file", lambda p: p.write_text("my notes\n"), True),
+        ("another program's database", foreign, True),
+        ("random bytes", lambda p: p.write_bytes(bytes(random.Random(5).randrange(256) for _ in range(8192))), True),
+        ("cut short", lambda p: p.write_bytes(real_bytes[:len(real_bytes) // 3]), False),
+        ("damaged in the middle", corrupt_middle, False),
+        ("FIFO", lambda p: os.mkfifo(p), True),
+        ("directory", lambda p: p.mkdir(), True),
+    ]
+    for name, make, must_refuse in cases:
+        data = root / ("catalogue-" + name.replace(" ", "-").replace("'", ""))
+        data.mkdir()
+        path = data / "launcher.db"
+        make(path)
+        before = path.read_bytes() if path.is_file() else None
+        for command in ("get_apps", "get_folders", "rescan_folder"):
+            code, _, err = cli(data, command, {"folderId": "x", "mode": "add_new", **ALL_APPS}, timeout=15)
+            clear = code == 0 or (code == 1 and err.strip())
+            if must_refuse:
+                clear = code == 1 and err.decode(errors="replace").startswith("Failed to initialize database: ")
+            TALLY.check(clear, f"catalogue {name}: {command} answered {code} {err[:200]!r}")
+        if must_refuse and before is not None:
+            TALLY.check(path.read_bytes() == before, f"catalogue {name}: the file was changed")
+
+
+# --- hostile names ----------------------------------------------------------------------------------
+
+HOSTILE_NAMES = ["space name", "quote'name", 'double"quote', "$(touch PWNED)", "`touch PWNED`", ";touch PWNED;",
+                 "-rf", "--help", "new\nline", "tab\tname", "名前", "rocket-🚀", "x" * 240, "percent %s %n %x",
+                 "back\\slash", "glob*?[a]", "~tilde", "&& touch PWNED", "|touch PWNED", "> PWNED", "'; touch PWNED; '"]
+
+
+def hostile_names(root):
+    data = root / "hostile"
+    data.mkdir()
+    folder = root / "hostile-folder"
+    folder.mkdir()
+    log = root / "launched.log"
+    script = '#!/bin/sh\nprintf "%s\\n" "$0" >> "$QUILL_RELIABILITY_LOG"\n'
+    for name in HOSTILE_NAMES:
+        (folder / name).write_text(script)
+        (folder / name).chmod(0o755)
+    bad = os.path.join(os.fsencode(folder), b"latin1-\xe9")
+    with open(bad, "w") as handle:
+        handle.write(script)
+    os.chmod(bad, 0o755)
+
+    env = dict(os.environ, QUILL_RELIABILITY_LOG=str(log))
+    cli_json(data, "add_folder", {"path": str(folder)})
+    items = {item["exe_path"]: item["id"] for item in cli_json(data, "get_apps", ALL_APPS)}
+    expected = {str(folder / name) for name in HOSTILE_NAMES}
+    TALLY.check(set(items) == expected, f"hostile names: stored {sorted(set(items) ^ expected)[:4]} differently")
+
+    for path, item_id in items.items():
+        code, _, err = cli(data, "launch_app", {"appId": item_id}, env=env)
+        TALLY.check(code == 0, f"hostile names: launching {path!r} failed: {err!r}")
+    deadline = time.monotonic() + 10
+    launched = []
+    while time.monotonic() < deadline:
+        launched = log.read_text().splitlines(keepends=False) if log.exists() else []
+        if len(launched) >= len(items) + 1:  # the name with a line break writes two lines
+            break
+        time.sleep(0.1)
+    text = log.read_text() if log.exists() else ""
+    ran = all(f"{path}\n" in text for path in items)
+    TALLY.check(ran, "hostile names: not every program ran under its own name")
+    pwned = [p for p in (root, folder, Path.cwd(), data) if (p / "PWNED").exists()]
+    TALLY.check(not pwned, f"hostile names: a name was run as a shell command in {pwned}")
+    TALLY.count_round()
+
+
+# --- deep JSON ----------------------------------------------------------------------------------------
+
+def deep_json(root):
+    data = root / "deep"
+    data.mkdir()
+    cli_json(data, "get_settings")
+    # One command-line argument is at most 128 KiB here: 60,000 levels fit.
+    deep = '{"ignored": ' + nested(60_000) + ', "appId": "x", "path": "/tmp"}'
+    unclosed = '{"a":' * 20_000
+    for command in ("get_apps", "update_settings", "register_files", "add_folder", "launch_app", "rescan_folder",
+                    "register_command", "bulk_exclude_apps"):
+        for text in (deep, unclosed):
+            code, _, err = cli(data, command, text)
+            TALLY.check(code == 1 and b"nested deeper than 128 levels" in err,
+                        f"deep JSON: {command} answered {code} {err[:200]!r}")
+    # A command item whose stored data was edited to nest deeply.
+    db = sqlite3.connect(data / "launcher.db")
+    db.execute("INSERT OR IGNORE INTO folders VALUES ('command-registered', '(Commands)', 1, NULL)")
+    db.execute("INSERT INTO apps (id, name, exe_path, folder_id, created_at, item_type) VALUES "
+               "('deep', 'deep', ?, 'command-registered', 1, 'command')",
+               ('cmd://deep|{"x": ' + nested(100_000) + ', "cmd": "echo", "admin": false, "keep_open": false}',))
+    db.commit()
+    db.close()
+    for command in ("get_command_data", "get_apps", "launch_command"):
+        code, _, err = cli(data, command, {"appId": "deep", **ALL_APPS})
+        TALLY.check(code in (0, 1) and (code == 0 or err.strip()), f"deep JSON in a stored command: {command} {code}")
+    TALLY.count_round()
+
+
+# --- the test bridge ----------------------------------------------------------------------------------
+
+def http(port, token, path, body=b"", timeout=10):
+    with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
+        s.sendall(f"POST {path} HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Quill-Token: {token}\r\n"
+                  f"Content-Length: {len(body)}\r\n\r\n".encode() + body)
+        answer = b""
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            answer += chunk
+    status = int(answer.split(b" ", 2)[1]) if answer.startswith(b"HTTP/1.1 ") else 0
+    return status, answer.split(b"\r\n\r\n", 1)[-1]
+
+
+def bridge_under_slow_clients(root):
+    if not BRIDGE or not os.path.exists(BRIDGE):
+        TALLY.check(False, "bridge: quillmere-test-bridge is not built")
+        return
+    data = root / "bridge"
+    data.mkdir()
+    page = root / "page"
+    page.mkdir()
+    (page / "index.html").write_text("<!doctype html><title>page</title>")
+    bridge = subprocess.Popen([BRIDGE, "--data-dir", str(data), "--page-dir", str(page), "--stop-on-stdin-eof"],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        first = json.loads(bridge.stdout.readline())
+        port, token = first["port"], first["token"]
+        slow = []
+        stop = threading.Event()
+
+        def trickle():
+            for _ in range(64):
+                try:
+                    s = socket.create_connection(("127.0.0.1", port), timeout=5)
+                    s.sendall(b"POST /invoke/get_apps HTTP/1.1\r\n")
+                    slow.append(s)
+                except OSError:
+                    pass
+            while not stop.wait(0.5):
+                for s in slow:
+                    try:
+                        s.sendall(b"X")
+                    except OSError:
+                        pass
+
+        trickler = threading.Thread(target=trickle)
+        trickler.start()
+        time.sleep(1.0)
+        started = time.monotonic()
+        status, _ = http(port, token, "/invoke/get_apps", json.dumps(ALL_APPS).encode(), timeout=20)
+        waited = time.monotonic() - started
+        stop.set()
+        trickler.join()
+        for s in slow:
+            s.close()
+        TALLY.check(status == 200 and waited < 8, f"bridge: a call behind 64 slow clients took {waited:.1f} s ({status})")
+        print(f"  bridge: answered behind 64 slow connections in {waited:.1f} s", flush=True)
+
+        status, body = http(port, token, "/invoke/get_apps", ('{"x": ' + nested(100_000) + "}").encode())
+        TALLY.check(status == 500 and b"nested deeper" in body, f"bridge: deep JSON answered {status} {body[:100]!r}")
+        status, _ = http(port, token, "/invoke/get_folders", b"{}")
+        TALLY.check(status == 200 and bridge.poll() is None, "bridge: not serving after deep JSON")
+        TALLY.count_round()
+    finally:
+        bridge.stdin.close()
+        try:
+            bridge.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            bridge.kill()
+            bridge.wait()
+
+
+def main():
+    global CLI, BRIDGE
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--rounds", type=int, default=int(os.environ.get("QUILL_RELIABILITY_ROUNDS", "30")))
+    parser.add_argument("--programs", type=int, default=3000)
+    parser.add_argument("--concurrent-seconds", type=int, default=20)
+    parser.add_argument("--seed", type=int, default=int(time.time()))
+    options = parser.parse_args()
+    build = Path(options.build_dir).resolve()
+    CLI = str(build / "src" / "quillmere-cli")
+    BRIDGE = str(build / "src" / "test_bridge" / "quillmere-test-bridge")
+    random.seed(options.seed)
+    print(f"reliability suite (seed {options.seed})", flush=True)
+
+    started = time.monotonic()
+    root = Path(tempfile.mkdtemp(prefix="quill-reliability-"))
+    sections = [
+        ("kill -9 over saves", lambda: kill_rounds_over_saves(root, options.rounds)),
+        ("kill -9 over scans, rescans and bulk edits",
+         lambda: kill_rounds_over_scans_and_edits(root, options.rounds, options.programs)),
+        ("concurrent writers and readers", lambda: concurrent_writers_and_readers(root, options.concurrent_seconds, 8)),
+        ("damaged settings files", lambda: damaged_settings_table(root)),
+        ("damaged catalogue files", lambda: damaged_catalogue_table(root)),
+        ("hostile names", lambda: hostile_names(root)),
+        ("deep JSON", lambda: deep_json(root)),
+        ("test bridge under slow clients", lambda: bridge_under_slow_clients(root)),
+    ]
+    try:
+        for title, run in sections:
+            section_start = time.monotonic()
+            print(f"{title}", flush=True)
+            try:
+                run()
+            except Exception as error:  # a section that breaks is a failure, the others still run
+                TALLY.check(False, f"{title}: {type(error).__name__}: {error}")
+            print(f"  ({time.monotonic() - section_start:.1f} s)", flush=True)
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    elapsed = time.monotonic() - started
+    print(f"reliability: {TALLY.rounds} rounds, {TALLY.calls} calls, {len(TALLY.failures)} failures in {elapsed:.0f} s")
+    print(f"{TALLY.passed} passed, {len(TALLY.failures)} failed")
+    return 1 if TALLY.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
