@@ -68,6 +68,7 @@ Status run_as_administrator(const std::vector<std::string>& command, const std::
     words.insert(words.end(), command.begin(), command.end());
 
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (auto& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
