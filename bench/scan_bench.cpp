@@ -234,6 +234,52 @@ void set_rate(benchmark::State& state, std::size_t items)
         static_cast<double>(items) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The system's own program folder as it is (about 1,500 programs on a desktop system, half a
+// gigabyte of them): what adding /usr/bin costs. $QUILL_BENCH_PROGRAMS names another folder.
+// Counters as above, per step over the whole folder.
+void BM_ScanSystemPrograms(benchmark::State& state)
+{
+    const char* chosen = std::getenv("QUILL_BENCH_PROGRAMS");
+    const fs::path folder = chosen != nullptr ? chosen : "/usr/bin";
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        state.SkipWithError(("no folder " + folder.string()).c_str());
+        return;
+    }
+    std::size_t items = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto data = std::make_unique<DataFolder>();
+        {
+            auto db = data->state->db.lock();
+            static_cast<void>(catalogue::insert_folder(*db, Folder { "system", folder.string(), 0, std::nullopt }));
+        }
+        state.ResumeTiming();
+        auto stored = scan::scan_folder(*data->state, platform(), "system", folder.string(), scan::ScanMode::AddNew);
+        if (!stored)
+            give_up(stored.error());
+        items = stored->size();
+        state.PauseTiming();
+        data.reset();
+        state.ResumeTiming();
+    }
+    set_rate(state, items);
+
+    std::vector<fs::path> files;
+    state.counters["files"] = 0;
+    state.counters["walk_ms"] = milliseconds_of([&] { files = scan::files_under(folder); });
+    state.counters["files"] = static_cast<double>(files.size());
+    std::vector<scan::Candidate> candidates;
+    state.counters["candidates_ms"] = milliseconds_of([&] { candidates = scan::find_candidates(platform(), files); });
+    ScratchDir icons("icons");
+    state.counters["icons_ms"] = milliseconds_of([&] {
+        int n = 0;
+        for (const auto& candidate : candidates)
+            benchmark::DoNotOptimize(
+                icons::cache_program_icon(platform(), candidate.file, icons.path(), std::to_string(n++)));
+    });
+}
+
 // Argument 1: relaxed commits (see DataFolder).
 void BM_ScanAddNew(benchmark::State& state)
 {
@@ -268,6 +314,7 @@ void BM_ScanAddAllExceptExcluded(benchmark::State& state)
 
 BENCHMARK(BM_ScanAddNew)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_ScanAddAllExceptExcluded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_ScanSystemPrograms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 } // namespace quill

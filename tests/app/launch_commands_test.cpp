@@ -1,5 +1,6 @@
 #include <chrono>
 #include <regex>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "app_fixture.h"
 #include "core/catalogue/statements.h"
 #include "core/debug_log.h"
+#include "core/launching/launch_commands.h"
 
 namespace quill::testing {
 namespace {
@@ -178,6 +180,32 @@ TEST_F(LaunchCommandsTest, PoisonedLocksStartNothing)
     // Commands that do not use that lock carry on.
     ASSERT_TRUE(call("open_item", { { "appId", "tool" } }));
     EXPECT_EQ(app_.platform.calls().opened.size(), 1u);
+}
+
+// Where the item itself tells a running copy (Linux): programs of the same file name are no longer
+// one, only a copy whose window came forward stops a start, and shortcuts of one program with
+// different arguments are different items.
+TEST_F(LaunchCommandsTest, ByItemTheRunningCheckAsksAboutTheItemAndOnlyAWindowStopsAStart)
+{
+    app_.platform.running_items = std::set<std::filesystem::path> {};
+    app_.platform.processes = std::vector<ProcessEntry> { { 42, "tool.exe" } }; // the same name: not asked
+    store("tool", app_.dir / "Tool.exe");
+    store("shortcut", app_.dir / "Tool.lnk");
+    auto now = std::chrono::steady_clock::now();
+    ASSERT_TRUE(launching::launch_app(*app_.context, "tool", now));
+    ASSERT_TRUE(launching::launch_app(*app_.context, "shortcut", now + 1s)) << "another item, though one program";
+    ASSERT_TRUE(launching::launch_app(*app_.context, "tool", now + 2s)); // the duplicate press
+    app_.platform.running_items->insert(app_.dir / "Tool.exe");
+    ASSERT_TRUE(launching::launch_app(*app_.context, "tool", now + 8s)); // running, with a window
+    app_.platform.running_items->clear();
+    ASSERT_TRUE(launching::launch_app(*app_.context, "tool", now + 16s)); // no window: a new copy
+
+    auto calls = app_.platform.calls();
+    EXPECT_EQ(calls.opened,
+        (std::vector<std::filesystem::path> { app_.dir / "Tool.exe", app_.dir / "Tool.lnk", app_.dir / "Tool.exe" }));
+    EXPECT_EQ(calls.process_lists, 0);
+    EXPECT_EQ(calls.running_copies_asked.size(), 5u);
+    EXPECT_EQ(launches_of("tool").first, 4);
 }
 
 } // namespace

@@ -59,12 +59,15 @@ test.describe("scan folders", () => {
     await openWindow(page, bridge, "settings");
     await page.getByRole("tab", { name: "スキャンフォルダ" }).click();
 
-    const personal = page.getByRole("button", { name: /スタートメニュー（個人）のアプリを一括登録/ });
+    // Each desktop names its menu as its users know it.
+    const menu =
+      (await bridge.call("get_desktop_kind")) === "linux"
+        ? "アプリケーションメニュー（個人）"
+        : "スタートメニュー（個人）";
+    const personal = page.getByRole("button", { name: `${menu}のアプリを一括登録` });
     await expect(personal).toContainText(applications);
     await personal.click();
-    await expect(page.getByRole("status")).toHaveText(
-      "「スタートメニュー（個人）」から 1 件のアプリを登録しました",
-    );
+    await expect(page.getByRole("status")).toHaveText(`「${menu}」から 1 件のアプリを登録しました`);
     const registered = page.getByRole("button", { name: new RegExp(`登録済み.*${applications}`) });
     await expect(registered).toBeDisabled();
     await expect(page.getByTestId("folder-card")).toContainText(applications);

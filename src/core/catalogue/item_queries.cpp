@@ -54,6 +54,17 @@ Result<std::int64_t> count_items_with_path(Database& database, std::string_view 
     return detail::query_count(database, "SELECT COUNT(*) FROM apps WHERE exe_path = ?1", exe_path);
 }
 
+Result<std::vector<std::string>> list_app_paths(
+    Database& database, std::optional<std::string_view> except_included_of_folder)
+{
+    auto read_path = [](Statement& row) { return row.read_text(0); };
+    constexpr std::string_view apps = "SELECT exe_path FROM apps WHERE (item_type = 'app' OR item_type IS NULL)";
+    if (!except_included_of_folder)
+        return detail::query_all(database, apps, read_path);
+    return detail::query_all(database, std::string(apps) + " AND NOT (folder_id = ?1 AND is_excluded = 0)", read_path,
+        *except_included_of_folder);
+}
+
 Result<std::int64_t> count_excluded_items_with_path(Database& database, std::string_view exe_path)
 {
     return detail::query_count(database, "SELECT COUNT(*) FROM apps WHERE exe_path = ?1 AND is_excluded = 1", exe_path);

@@ -28,6 +28,11 @@ Result<std::vector<AppRecord>> list_excluded_items_of_type(Database& database, s
 // How many items open exactly this path, in any folder, excluded or not; and how many of them are excluded.
 Result<std::int64_t> count_items_with_path(Database& database, std::string_view exe_path);
 
+// What the application items (type "app" or none) open; with `except_included_of_folder`, leaving
+// out that folder's items that are not excluded (those a full rescan of it replaces).
+Result<std::vector<std::string>> list_app_paths(
+    Database& database, std::optional<std::string_view> except_included_of_folder = std::nullopt);
+
 // A number that changes whenever another connection (another process) commits to the file; this
 // connection's own commits are counted by Database::total_changes instead.
 Result<std::int64_t> read_data_version(Database& database);

@@ -69,6 +69,34 @@ Result<bool> already_started(CoreServices& context, const std::string& key, std:
     return false;
 }
 
+// The same for desktops that tell a running copy by the item itself: the item's path is the key,
+// and only a copy whose window actually came forward stops a new start.
+Result<bool> item_already_started(
+    AppContext& context, const std::string& exe_path, std::chrono::steady_clock::time_point now)
+{
+    const auto item = path_from_text(exe_path);
+    {
+        auto launches = context.state.recent_launches.lock_unpoisoned();
+        if (!launches)
+            return fail(launches.error());
+        if (auto elapsed = recent_launch_of(**launches, exe_path, now)) {
+            log_debug("launch_app: '" + exe_path + "' launched " + std::to_string(elapsed->count())
+                + "ms ago, skipping duplicate");
+            context.platform.bring_running_copy_forward(item);
+            return true;
+        }
+    }
+    if (context.platform.bring_running_copy_forward(item)) {
+        log_debug("launch_app: '" + exe_path + "' already running, brought to front");
+        return true;
+    }
+    auto launches = context.state.recent_launches.lock_unpoisoned();
+    if (!launches)
+        return fail(launches.error());
+    (**launches)[exe_path] = now;
+    return false;
+}
+
 } // namespace
 
 Status launch_app(CoreServices& context, const std::string& app_id, std::chrono::steady_clock::time_point now)
@@ -77,7 +105,13 @@ Status launch_app(CoreServices& context, const std::string& app_id, std::chrono:
     if (!exe_path)
         return fail(exe_path.error());
 
-    if (auto key = launch_key(context.platform, *exe_path); !key.empty()) {
+    if (context.platform.tells_running_copies_by_item()) {
+        auto started = item_already_started(context, *exe_path, now);
+        if (!started)
+            return fail(started.error());
+        if (*started)
+            return {};
+    } else if (auto key = launch_key(context.platform, *exe_path); !key.empty()) {
         auto started = already_started(context, key, now);
         if (!started)
             return fail(started.error());
@@ -96,11 +130,18 @@ Status launch_app_as_admin(CoreServices& context, const std::string& app_id)
         return fail(exe_path.error());
 
     auto program = path_from_text(*exe_path);
+    std::vector<std::string> arguments;
     if (context.platform.classify_file(program) == FileRole::Shortcut) {
-        if (auto target = scan::resolve_program_shortcut(context.platform, program))
-            program = path_from_text(target->program);
+        if (auto target = scan::resolve_program_shortcut(context.platform, program)) {
+            if (target->command.empty()) {
+                program = path_from_text(target->program);
+            } else {
+                program = path_from_text(target->command.front());
+                arguments.assign(target->command.begin() + 1, target->command.end());
+            }
+        }
     }
-    return context.platform.run_elevated(program);
+    return context.platform.run_elevated(program, arguments);
 }
 
 Status open_item(CoreServices& context, const std::string& app_id)

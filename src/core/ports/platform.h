@@ -27,6 +27,9 @@ struct ShortcutTarget {
     std::string program;
     std::string opens;
     std::string identity {}; // empty: the program alone
+    // The whole command the shortcut runs, program first, where its format says more than the
+    // program (a desktop entry's Exec, wrappers included); empty: the program alone.
+    std::vector<std::string> command {};
 };
 
 // One running process as the system lists it.
@@ -75,14 +78,24 @@ struct Platform {
     // Runs `program` (a bare name is looked up on the search path) with the folder as its one
     // argument. Names of programs that this desktop lacks but has an equivalent of are mapped to it.
     virtual Status open_folder_with(const std::string& program, const std::filesystem::path& folder) = 0;
-    // Starts a program with administrator rights; the error text is the whole message to show.
-    virtual Status run_elevated(const std::filesystem::path& program) = 0;
+    // Starts a program with administrator rights and these arguments (those a shortcut starts it
+    // with; Windows shortcuts give none); the error text is the whole message to show.
+    virtual Status run_elevated(const std::filesystem::path& program, const std::vector<std::string>& arguments) = 0;
 
     // Every running process in the system's order; nothing when the list cannot be taken.
     virtual std::optional<std::vector<ProcessEntry>> running_processes() = 0;
     // Restores and raises the first visible top-level window of the process; nothing happens when
     // it has none. Never fails.
     virtual void bring_to_front(std::uint32_t pid) = 0;
+
+    // Whether this desktop tells a running copy of an item by what identifies the item itself
+    // (bring_running_copy_forward) rather than by its program's file name (running_processes):
+    // where many items share one program (interpreters, shells, launchers), the name says nothing.
+    virtual bool tells_running_copies_by_item() = 0;
+    // Brings forward a window of a running copy of what the item at this path starts, when one
+    // can be recognised; answers whether a window came forward. A copy without a window does not
+    // count, so that the caller starts a new one rather than leave the user with nothing.
+    virtual bool bring_running_copy_forward(const std::filesystem::path& item) = 0;
 
     // The user's folder for temporary files.
     virtual std::filesystem::path temp_dir() = 0;
@@ -103,6 +116,9 @@ struct Platform {
 
     // The folders that list the programs of all users and of the current user, when they exist.
     virtual StartMenuPaths start_menu_paths() = 0;
+    // The folders a scan of `folder` walks, in this order: the folder itself, unless it is one of
+    // the start-menu folders above on a desktop whose menu merges several folders into it.
+    virtual std::vector<std::filesystem::path> folders_scanned_for(const std::filesystem::path& folder) = 0;
 
     // The large icon of a program file or shortcut, or of any file or folder as the file manager
     // shows it; nothing when there is none.

@@ -11,6 +11,7 @@
 #include "core/pe/pe_resources.h"
 #include "core/registered/item_name.h"
 #include "core/registered/pseudo_folders.h"
+#include "core/scan/program_name.h"
 #include "core/scan/program_shortcut.h"
 #include "core/settings/settings.h"
 #include "core/text/path_text.h"
@@ -70,8 +71,11 @@ std::optional<NewItem> dropped_program(Platform& platform, const std::string& pa
             return std::nullopt;
         break;
     }
+    // A dot in a native program's name is part of it ("python3.11"); only ".exe" is an extension.
     auto name = pe::read_version_name(file);
-    return NewItem { name ? *name : path_text(file.stem()), path };
+    if (!name)
+        name = path_text(scan::is_windows_program_name(file) ? file.stem() : file.filename());
+    return NewItem { *name, path };
 }
 
 bool is_catalogued(catalogue::Database& database, const std::string& exe_path)

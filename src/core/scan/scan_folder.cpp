@@ -4,6 +4,7 @@
 
 #include "core/scan/candidates.h"
 #include "core/scan/folder_walk.h"
+#include "core/scan/program_twins.h"
 #include "core/scan/store_candidates.h"
 #include "core/text/path_text.h"
 
@@ -17,7 +18,13 @@ Result<std::vector<AppRecord>> scan_folder(
     if (!std::filesystem::is_directory(folder, error))
         return fail("Directory not found: " + folder_path);
 
-    auto candidates = find_candidates(platform, files_under(folder));
+    std::vector<std::filesystem::path> files;
+    for (const auto& root : platform.folders_scanned_for(folder)) {
+        auto under = files_under(root);
+        files.insert(files.end(), std::make_move_iterator(under.begin()), std::make_move_iterator(under.end()));
+    }
+    auto candidates = find_candidates(platform, files);
+    drop_catalogued_twins(candidates, catalogued_twin_keys(state, platform, folder_id, mode));
     return store_candidates(state, platform, folder_id, candidates, mode);
 }
 

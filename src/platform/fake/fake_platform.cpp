@@ -80,10 +80,11 @@ Status FakePlatform::open_folder_with(const std::string& program, const std::fil
     return {};
 }
 
-Status FakePlatform::run_elevated(const std::filesystem::path& program)
+Status FakePlatform::run_elevated(const std::filesystem::path& program, const std::vector<std::string>& arguments)
 {
     std::lock_guard lock(mutex_);
     calls_.elevated.push_back(program);
+    calls_.elevated_arguments.push_back(arguments);
     if (elevation_failure)
         return fail(*elevation_failure);
     return {};
@@ -100,6 +101,18 @@ void FakePlatform::bring_to_front(std::uint32_t pid)
 {
     std::lock_guard lock(mutex_);
     calls_.brought_to_front.push_back(pid);
+}
+
+bool FakePlatform::tells_running_copies_by_item()
+{
+    return running_items.has_value();
+}
+
+bool FakePlatform::bring_running_copy_forward(const std::filesystem::path& item)
+{
+    std::lock_guard lock(mutex_);
+    calls_.running_copies_asked.push_back(item);
+    return running_items && running_items->contains(item);
 }
 
 std::filesystem::path FakePlatform::temp_dir()
@@ -137,7 +150,7 @@ FileRole FakePlatform::classify_file(const std::filesystem::path& file)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == ".lnk")
         return FileRole::Shortcut;
-    if (extension == ".exe")
+    if (extension == ".exe" || native_programs.contains(file))
         return FileRole::Program;
     return FileRole::Other;
 }
@@ -148,6 +161,11 @@ std::optional<ShortcutTarget> FakePlatform::resolve_shortcut(const std::filesyst
     if (found == shortcuts.end())
         return std::nullopt;
     return found->second;
+}
+
+std::vector<std::filesystem::path> FakePlatform::folders_scanned_for(const std::filesystem::path& folder)
+{
+    return { folder };
 }
 
 StartMenuPaths FakePlatform::start_menu_paths()

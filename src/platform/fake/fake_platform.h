@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,13 @@ public:
     std::optional<std::string> autostart_failure;
     std::optional<std::string> shortcut_failure;
     std::map<std::filesystem::path, ShortcutTarget> shortcuts; // what each shortcut leads to
+    std::set<std::filesystem::path> native_programs; // programs without ".exe", as on Linux
     std::map<std::filesystem::path, RgbaImage> icons; // program and file icons by path
     StartMenuPaths start_menu;
     std::optional<std::vector<ProcessEntry>> processes = std::vector<ProcessEntry> {}; // nothing: the list fails
+    // Set: running copies are told by the item (as on Linux), and these items have a window to
+    // bring forward. Unset: by the program's file name, from `processes`.
+    std::optional<std::set<std::filesystem::path>> running_items;
     std::optional<std::string> elevation_failure;
     std::optional<std::string> script_failure;
     std::filesystem::path temporary_dir = std::filesystem::temp_directory_path();
@@ -40,7 +45,9 @@ public:
         std::vector<std::filesystem::path> folders_opened;
         std::vector<std::pair<std::string, std::filesystem::path>> folders_opened_with;
         std::vector<std::filesystem::path> elevated;
+        std::vector<std::vector<std::string>> elevated_arguments;
         std::vector<std::uint32_t> brought_to_front;
+        std::vector<std::filesystem::path> running_copies_asked;
         std::vector<std::pair<std::filesystem::path, bool>> scripts_run; // the script, and whether elevated
         int process_lists = 0;
         std::vector<bool> autostart;
@@ -61,17 +68,21 @@ public:
     Status open_folder(const std::filesystem::path& folder) override;
     // Fails for programs named "missing", as a program absent from the search path does.
     Status open_folder_with(const std::string& program, const std::filesystem::path& folder) override;
-    Status run_elevated(const std::filesystem::path& program) override;
+    Status run_elevated(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
     std::optional<std::vector<ProcessEntry>> running_processes() override;
     void bring_to_front(std::uint32_t pid) override;
+    bool tells_running_copies_by_item() override;
+    bool bring_running_copy_forward(const std::filesystem::path& item) override;
     std::filesystem::path temp_dir() override;
     ScriptKind command_script_kind() override;
     Status run_command_script(const std::filesystem::path& script, bool elevated) override;
     Status set_autostart(bool enabled) override;
-    // Files ending in ".lnk" are shortcuts and ".exe" programs, as on the desktop it stands in for.
+    // Files ending in ".lnk" are shortcuts and ".exe" programs, as on the desktop it stands in for;
+    // so are `native_programs`.
     FileRole classify_file(const std::filesystem::path& file) override;
     std::optional<ShortcutTarget> resolve_shortcut(const std::filesystem::path& shortcut) override;
     StartMenuPaths start_menu_paths() override;
+    std::vector<std::filesystem::path> folders_scanned_for(const std::filesystem::path& folder) override;
     std::optional<RgbaImage> program_icon(const std::filesystem::path& program) override;
     std::optional<RgbaImage> file_icon(const std::filesystem::path& file) override;
     // Not a real PNG: a short header and the raw pixels, enough to tell images apart in tests.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -6,6 +7,8 @@
 
 #include "core/desktop_entry/desktop_entry.h"
 #include "core/text/utf8.h"
+#include "platform/linux/application_folders.h"
+#include "platform/linux/elf_program.h"
 #include "platform/linux/file_head.h"
 #include "platform/linux/launched_program.h"
 #include "platform/linux/linux_platform_impl.h"
@@ -19,8 +22,6 @@ using desktop_entry::DesktopEntry;
 
 // Real entries are a few kilobytes, translations included; anything far larger is not one.
 constexpr std::size_t largest_entry = std::size_t { 1024 } * 1024;
-
-constexpr std::string_view elf_magic = "\x7f\x45LF";
 
 std::string_view environment(const char* name)
 {
@@ -113,23 +114,36 @@ std::string display_name(const DesktopEntry& entry, const std::filesystem::path&
     return std::filesystem::path(program).filename().string();
 }
 
-std::optional<std::filesystem::path> data_home()
+std::optional<std::string> first_existing(const std::vector<std::filesystem::path>& folders)
 {
-    auto configured = environment("XDG_DATA_HOME");
-    if (configured.starts_with('/'))
-        return std::filesystem::path(configured);
-    auto home = environment("HOME");
-    if (home.empty())
-        return std::nullopt;
-    return std::filesystem::path(home) / ".local" / "share";
+    for (const auto& folder : folders) {
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error))
+            return folder.string();
+    }
+    return std::nullopt;
 }
 
-std::optional<std::string> existing_directory(const std::filesystem::path& directory)
+std::vector<std::filesystem::path> existing(const std::vector<std::filesystem::path>& folders)
 {
+    std::vector<std::filesystem::path> found;
+    for (const auto& folder : folders) {
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error))
+            found.push_back(folder);
+    }
+    return found;
+}
+
+// The folder offered as a whole menu: the system's main one when it exists.
+std::optional<std::string> offered_system_folder(const std::vector<std::filesystem::path>& system)
+{
+    const std::filesystem::path main_folder = "/usr/share/applications";
     std::error_code error;
-    if (!std::filesystem::is_directory(directory, error))
-        return std::nullopt;
-    return directory.string();
+    if (std::find(system.begin(), system.end(), main_folder) != system.end()
+        && std::filesystem::is_directory(main_folder, error))
+        return main_folder.string();
+    return first_existing(system);
 }
 
 } // namespace
@@ -146,16 +160,18 @@ FileRole LinuxPlatform::classify_file(const std::filesystem::path& file)
         return FileRole::Program;
     if ((mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0)
         return FileRole::Other;
-    auto head = linux_desktop::read_file_head(file, 4);
+    auto head = linux_desktop::read_file_head(file, linux_desktop::kElfHeadSize);
     if (!head)
         return FileRole::Other;
-    if (*head == elf_magic || head->starts_with("#!"))
+    if (head->starts_with("#!") || linux_desktop::is_elf_program(*head, file.filename().native()))
         return FileRole::Program;
     return FileRole::Other;
 }
 
 std::optional<ShortcutTarget> LinuxPlatform::resolve_shortcut(const std::filesystem::path& shortcut)
 {
+    if (linux_desktop::is_overridden_entry(shortcut))
+        return std::nullopt;
     auto text = linux_desktop::read_file_head(shortcut, largest_entry + 1);
     if (!text || text->size() > largest_entry)
         return std::nullopt;
@@ -184,16 +200,29 @@ std::optional<ShortcutTarget> LinuxPlatform::resolve_shortcut(const std::filesys
     std::string identity = *program;
     for (std::size_t i = 1; i < command->size(); ++i)
         identity += '\n' + (*command)[i];
-    return ShortcutTarget { display_name(*entry, shortcut, *program), *program, shortcut.string(), identity };
+    return ShortcutTarget { display_name(*entry, shortcut, *program), *program, shortcut.string(), identity, *command };
 }
 
+// Each of the two folders offered stands for its whole part of the menu: a scan of it walks every
+// folder of that part, in order of precedence, so that Flatpak and Snap applications and
+// /usr/local ones are found, and an entry overridden by one of the same id is skipped.
 StartMenuPaths LinuxPlatform::start_menu_paths()
 {
-    StartMenuPaths paths;
-    paths.all_users = existing_directory("/usr/share/applications");
-    if (auto home = data_home())
-        paths.current_user = existing_directory(*home / "applications");
-    return paths;
+    auto folders = linux_desktop::application_folders();
+    return { offered_system_folder(folders.system), first_existing(folders.user) };
+}
+
+std::vector<std::filesystem::path> LinuxPlatform::folders_scanned_for(const std::filesystem::path& folder)
+{
+    auto folders = linux_desktop::application_folders();
+    auto normal = folder.lexically_normal();
+    if (!normal.empty() && normal.native().back() == '/' && normal != "/")
+        normal = normal.parent_path();
+    if (auto system = offered_system_folder(folders.system); system && normal == *system)
+        return existing(folders.system);
+    if (auto user = first_existing(folders.user); user && normal == *user)
+        return existing(folders.user);
+    return { folder };
 }
 
 } // namespace quill

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <mutex>
 
 #include "core/desktop_entry/desktop_entry.h"
 #include "core/pe/pe_resources.h"
 #include "platform/linux/icon_theme.h"
 #include "platform/linux/linux_platform_impl.h"
+#include "platform/linux/menu_entry_index.h"
 #include "platform/linux/pixbuf_image.h"
 #include "platform/linux/png_encoder.h"
 
@@ -42,7 +44,7 @@ std::optional<std::string> read_text(const std::filesystem::path& file)
 
 // An entry's Icon is an image file when absolute, otherwise a name in the icon theme; an entry
 // without one shows the icon of its own file type, as file managers do.
-std::optional<RgbaImage> desktop_entry_icon(const std::filesystem::path& entry_file)
+std::optional<RgbaImage> desktop_entry_icon(const std::filesystem::path& entry_file, bool or_its_file_type = true)
 {
     auto text = read_text(entry_file);
     if (!text)
@@ -52,7 +54,7 @@ std::optional<RgbaImage> desktop_entry_icon(const std::filesystem::path& entry_f
         return std::nullopt;
     auto icon = entry->get("Icon");
     if (!icon || icon->empty())
-        return content_type_icon(entry_file);
+        return or_its_file_type ? content_type_icon(entry_file) : std::nullopt;
     if (icon->front() == '/')
         return load_image_file(*icon, kLargeIconSize);
     return theme_icon_named(*icon);
@@ -68,7 +70,38 @@ std::optional<RgbaImage> windows_program_icon(const std::filesystem::path& progr
     return decode_image_bytes(std::get<pe::EmbeddedPng>(*icon).bytes);
 }
 
+// The theme's icon for programs in general, looked up once: most programs of a bin folder get it.
+std::optional<RgbaImage> generic_program_icon()
+{
+    static const std::optional<RgbaImage> icon = theme_icon_named("application-x-executable");
+    return icon;
+}
+
 } // namespace
+
+// A native program carries no icon of its own. It shows the icon of the menu entry that starts it,
+// else the theme's icon of its name (many programs install one without an entry), else the
+// theme's icon for programs.
+std::optional<RgbaImage> LinuxPlatform::native_program_icon(const std::filesystem::path& program)
+{
+    auto entry
+        = entry_starting(program, [this](const std::filesystem::path& file) -> std::optional<std::filesystem::path> {
+              auto target = resolve_shortcut(file);
+              if (!target)
+                  return std::nullopt;
+              return std::filesystem::path(target->program);
+          });
+    if (entry) {
+        if (auto icon = desktop_entry_icon(*entry, false))
+            return icon;
+    }
+    auto name = program.filename().string();
+    if (!name.empty()) {
+        if (auto icon = theme_icon_named(name))
+            return icon;
+    }
+    return generic_program_icon();
+}
 
 std::optional<RgbaImage> LinuxPlatform::program_icon(const std::filesystem::path& program)
 {
@@ -77,8 +110,7 @@ std::optional<RgbaImage> LinuxPlatform::program_icon(const std::filesystem::path
         return desktop_entry_icon(program);
     if (extension == ".exe")
         return windows_program_icon(program);
-    // ELF programs and scripts carry no icon of their own.
-    return std::nullopt;
+    return native_program_icon(program);
 }
 
 std::optional<RgbaImage> LinuxPlatform::file_icon(const std::filesystem::path& file)
@@ -88,7 +120,23 @@ std::optional<RgbaImage> LinuxPlatform::file_icon(const std::filesystem::path& f
 
 Result<std::vector<std::uint8_t>> LinuxPlatform::encode_png(const RgbaImage& image)
 {
-    return encode_rgba_png(image);
+    // A scan of a bin folder gives most programs the same generic icon, one after the other:
+    // that image is compressed once.
+    static std::mutex mutex;
+    static RgbaImage last_image;
+    static std::vector<std::uint8_t> last_png;
+    {
+        std::lock_guard lock(mutex);
+        if (!last_png.empty() && last_image == image)
+            return last_png;
+    }
+    auto png = encode_rgba_png(image);
+    if (png) {
+        std::lock_guard lock(mutex);
+        last_image = image;
+        last_png = *png;
+    }
+    return png;
 }
 
 } // namespace quill

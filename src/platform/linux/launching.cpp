@@ -3,15 +3,20 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include "core/desktop_entry/desktop_entry.h"
+#include "platform/linux/elevated_start.h"
+#include "platform/linux/file_head.h"
 #include "platform/linux/linux_platform_impl.h"
+#include "platform/linux/program_lookup.h"
 #include "platform/linux/spawn.h"
+#include "platform/linux/terminal.h"
 
 namespace quill {
 
 namespace {
 
-// The terminal the desktop chose (Debian's alternatives system keeps this name pointing at it).
-constexpr const char* terminal_program = "x-terminal-emulator";
+// Real entries are a few kilobytes, translations included.
+constexpr std::size_t largest_entry = std::size_t { 1024 } * 1024;
 
 std::string take_error_text(GError* error, const char* fallback)
 {
@@ -34,9 +39,50 @@ Status open_in_default_application(const std::filesystem::path& file)
     return {};
 }
 
-Status launch_desktop_entry(const std::filesystem::path& entry)
+Result<desktop_entry::DesktopEntry> read_entry(const std::filesystem::path& entry)
 {
-    GDesktopAppInfo* application = g_desktop_app_info_new_from_filename(entry.c_str());
+    auto text = linux_desktop::read_file_head(entry, largest_entry + 1);
+    if (!text)
+        return fail(text.error());
+    if (text->size() > largest_entry)
+        return fail("not a desktop entry that can be started");
+    return desktop_entry::parse_desktop_entry(*text);
+}
+
+Result<linux_desktop::Terminal> users_terminal()
+{
+    return linux_desktop::find_terminal(linux_desktop::program_search_path());
+}
+
+// An entry that asks for a terminal runs in the user's terminal (found as for command items, not
+// by GIO's own short list); it is marked with the entry as GIO marks what it starts, so that a
+// running copy can be recognised.
+Status launch_in_terminal(const std::filesystem::path& entry_file, const desktop_entry::DesktopEntry& entry)
+{
+    auto exec = entry.get("Exec");
+    if (!exec)
+        return fail("the desktop entry has no command");
+    auto command = desktop_entry::split_exec(*exec);
+    if (!command)
+        return fail(command.error());
+    auto terminal = users_terminal();
+    if (!terminal)
+        return fail(terminal.error());
+    std::optional<std::filesystem::path> working_dir;
+    if (auto path = entry.get("Path"); path && path->starts_with('/'))
+        working_dir = *path;
+    return linux_desktop::spawn_detached(linux_desktop::terminal_command(*terminal, *command), working_dir,
+        { { "GIO_LAUNCHED_DESKTOP_FILE", entry_file.string() } });
+}
+
+Status launch_desktop_entry(const std::filesystem::path& entry_file)
+{
+    auto entry = read_entry(entry_file);
+    if (!entry)
+        return fail("not a desktop entry that can be started: " + entry.error());
+    if (entry->boolean("Terminal"))
+        return launch_in_terminal(entry_file, *entry);
+    GDesktopAppInfo* application = g_desktop_app_info_new_from_filename(entry_file.c_str());
     if (application == nullptr)
         return fail("not a desktop entry that can be started");
     GError* error = nullptr;
@@ -73,14 +119,24 @@ Status LinuxPlatform::open_folder_with(const std::string& program, const std::fi
     // The page names the programs a Windows desktop has: its file manager, and two terminals.
     if (program == "explorer")
         return open_folder(folder);
-    if (program == "wt" || program == "cmd")
-        return linux_desktop::spawn_detached({ terminal_program }, folder);
+    if (program == "wt" || program == "cmd") {
+        auto terminal = users_terminal();
+        if (!terminal)
+            return fail(terminal.error());
+        return linux_desktop::spawn_detached({ terminal->program }, folder);
+    }
     return linux_desktop::spawn_detached({ program, folder.string() });
 }
 
-Status LinuxPlatform::run_elevated(const std::filesystem::path& program)
+Status LinuxPlatform::run_elevated(const std::filesystem::path& program, const std::vector<std::string>& arguments)
 {
-    if (auto started = linux_desktop::spawn_detached({ "pkexec", program.string() }); !started)
+    // A missing program would only show after the password was given; say so before asking.
+    auto found = linux_desktop::find_program(program.string(), linux_desktop::program_search_path());
+    if (!found)
+        return fail("pkexec failed: " + program.string() + " is no program that can be started");
+    std::vector<std::string> command { *found };
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    if (auto started = linux_desktop::run_as_administrator(command); !started)
         return fail("pkexec failed: " + started.error());
     return {};
 }
@@ -99,12 +155,18 @@ ScriptKind LinuxPlatform::command_script_kind()
 
 Status LinuxPlatform::run_command_script(const std::filesystem::path& script, bool elevated)
 {
-    std::vector<std::string> command { terminal_program, "-e" };
+    auto terminal = users_terminal();
+    if (!terminal) {
+        if (elevated)
+            return fail("Failed to launch command: " + terminal.error());
+        return fail(terminal.error());
+    }
+    std::vector<std::string> command;
     if (elevated)
         command.emplace_back("pkexec");
     command.insert(command.end(), { "/bin/sh", script.string() });
     // pkexec asks for the password inside the terminal, so a failure here is always the terminal's.
-    auto started = linux_desktop::spawn_detached(command);
+    auto started = linux_desktop::spawn_detached(linux_desktop::terminal_command(*terminal, command));
     if (!started && elevated)
         return fail("Failed to launch command: " + started.error());
     return started;

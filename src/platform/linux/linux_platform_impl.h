@@ -25,7 +25,7 @@ public:
     Status open_with_default_handler(const std::filesystem::path& file) override;
     Status open_folder(const std::filesystem::path& folder) override;
     Status open_folder_with(const std::string& program, const std::filesystem::path& folder) override;
-    Status run_elevated(const std::filesystem::path& program) override;
+    Status run_elevated(const std::filesystem::path& program, const std::vector<std::string>& arguments) override;
     std::filesystem::path temp_dir() override;
     ScriptKind command_script_kind() override;
     Status run_command_script(const std::filesystem::path& script, bool elevated) override;
@@ -33,11 +33,14 @@ public:
     // processes.cpp
     std::optional<std::vector<ProcessEntry>> running_processes() override;
     void bring_to_front(std::uint32_t pid) override;
+    bool tells_running_copies_by_item() override;
+    bool bring_running_copy_forward(const std::filesystem::path& item) override;
 
     // desktop_files.cpp
     FileRole classify_file(const std::filesystem::path& file) override;
     std::optional<ShortcutTarget> resolve_shortcut(const std::filesystem::path& shortcut) override;
     StartMenuPaths start_menu_paths() override;
+    std::vector<std::filesystem::path> folders_scanned_for(const std::filesystem::path& folder) override;
 
     // desktop_icons.cpp
     std::optional<RgbaImage> program_icon(const std::filesystem::path& program) override;
@@ -48,6 +51,8 @@ public:
     void unregister_global_shortcuts() override;
 
 private:
+    std::optional<RgbaImage> native_program_icon(const std::filesystem::path& program);
+
     std::filesystem::path logon_program_;
 };
 

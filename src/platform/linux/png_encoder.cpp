@@ -17,10 +17,9 @@ Result<std::vector<std::uint8_t>> encode_rgba_png(const RgbaImage& image)
     description.height = image.height;
     description.format = PNG_FORMAT_RGBA;
 
-    // The first call only measures; the second writes into a buffer of that size.
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&description, nullptr, &size, 0, image.pixels.data(), 0, nullptr))
-        return fail(std::string("Failed to encode PNG: ") + description.message);
+    // Compressing is the cost, so the buffer is made big enough for any result at once instead of
+    // measuring with a first compression.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(description);
     std::vector<std::uint8_t> bytes(size);
     if (!png_image_write_to_memory(&description, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr))
         return fail(std::string("Failed to encode PNG: ") + description.message);

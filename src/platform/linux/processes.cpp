@@ -1,39 +1,18 @@
-#include <charconv>
 #include <fstream>
 #include <string_view>
 #include <system_error>
 
+#include "core/desktop_entry/desktop_entry.h"
+#include "platform/linux/application_folders.h"
+#include "platform/linux/file_head.h"
 #include "platform/linux/linux_platform_impl.h"
+#include "platform/linux/process_facts.h"
+#include "platform/linux/running_copy.h"
 #include "platform/linux/window_raise.h"
 
 namespace quill {
 
 namespace {
-
-std::optional<std::uint32_t> process_id_of(std::string_view name)
-{
-    std::uint32_t pid = 0;
-    auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    if (error != std::errc {} || end != name.data() + name.size() || pid == 0)
-        return std::nullopt;
-    return pid;
-}
-
-// A process that has ended but whose parent has not collected it yet (or that is being torn down)
-// runs nothing any more.
-bool has_ended(const std::filesystem::path& process_dir)
-{
-    std::ifstream stat(process_dir / "stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return true;
-    // "pid (name) S ...": the name may hold spaces and brackets, the state follows the last ")".
-    auto name_end = line.rfind(')');
-    if (name_end == std::string::npos || name_end + 2 >= line.size())
-        return true;
-    char state = line[name_end + 2];
-    return state == 'Z' || state == 'X';
-}
 
 // The program file's name; for processes whose program link we may not read (other users',
 // kernel threads) the short name the kernel keeps instead.
@@ -55,21 +34,37 @@ std::optional<std::string> executable_name_of(const std::filesystem::path& proce
     return name;
 }
 
+// StartupWMClass names the entry's windows; without it desktops match the desktop-file id.
+std::string entry_window_class(const std::filesystem::path& entry_file)
+{
+    if (auto text = linux_desktop::read_file_head(entry_file, std::size_t { 1024 } * 1024)) {
+        if (auto entry = desktop_entry::parse_desktop_entry(*text)) {
+            if (auto wm_class = entry->get("StartupWMClass"); wm_class && !wm_class->empty())
+                return *wm_class;
+        }
+    }
+    auto folders = linux_desktop::application_folders();
+    std::vector<std::filesystem::path> ordered = std::move(folders.user);
+    ordered.insert(ordered.end(), folders.system.begin(), folders.system.end());
+    std::string id = entry_file.filename().string();
+    if (auto found = linux_desktop::desktop_file_id(entry_file, ordered))
+        id = found->id;
+    if (id.ends_with(".desktop"))
+        id.resize(id.size() - std::string_view(".desktop").size());
+    return id;
+}
+
 } // namespace
 
 std::optional<std::vector<ProcessEntry>> LinuxPlatform::running_processes()
 {
     std::error_code error;
-    std::filesystem::directory_iterator entries("/proc", error);
-    if (error)
+    if (!std::filesystem::is_directory("/proc", error))
         return std::nullopt;
     std::vector<ProcessEntry> processes;
-    for (const auto& entry : entries) {
-        auto pid = process_id_of(entry.path().filename().native());
-        if (!pid || has_ended(entry.path()))
-            continue;
-        if (auto name = executable_name_of(entry.path()))
-            processes.push_back({ *pid, std::move(*name) });
+    for (auto pid : linux_desktop::live_process_ids()) {
+        if (auto name = executable_name_of(std::filesystem::path("/proc") / std::to_string(pid)))
+            processes.push_back({ pid, std::move(*name) });
     }
     return processes;
 }
@@ -77,6 +72,40 @@ std::optional<std::vector<ProcessEntry>> LinuxPlatform::running_processes()
 void LinuxPlatform::bring_to_front(std::uint32_t pid)
 {
     linux_desktop::raise_first_window_of(pid);
+}
+
+bool LinuxPlatform::tells_running_copies_by_item()
+{
+    return true;
+}
+
+bool LinuxPlatform::bring_running_copy_forward(const std::filesystem::path& item)
+{
+    linux_desktop::RunningItemSigns signs;
+    auto sign_of_program = [&](const std::filesystem::path& program) {
+        auto head = linux_desktop::read_file_head(program, 2);
+        if (head && head->starts_with("#!"))
+            signs.script = program;
+        else
+            signs.program = program;
+    };
+    switch (classify_file(item)) {
+    case FileRole::Shortcut: {
+        signs.entry = item;
+        signs.window_class = entry_window_class(item);
+        // An entry that starts its program with nothing added is that program, however started.
+        if (auto target = resolve_shortcut(item);
+            target && (target->identity.empty() || target->identity == target->program))
+            sign_of_program(target->program);
+        break;
+    }
+    case FileRole::Program:
+        sign_of_program(item);
+        break;
+    case FileRole::Other:
+        return false;
+    }
+    return linux_desktop::raise_running_copy(signs);
 }
 
 } // namespace quill

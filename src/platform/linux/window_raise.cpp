@@ -103,16 +103,35 @@ int ignore_x_errors(Display*, XErrorEvent*)
     return 0;
 }
 
+WindowFacts facts_of(Display* display, Window window, Atom pid_property)
+{
+    WindowFacts facts;
+    if (auto pid = cardinal_property(display, window, pid_property))
+        facts.pid = static_cast<std::uint32_t>(*pid);
+    XClassHint hint {};
+    if (XGetClassHint(display, window, &hint) != 0) {
+        if (hint.res_name != nullptr) {
+            facts.instance_name = hint.res_name;
+            XFree(hint.res_name);
+        }
+        if (hint.res_class != nullptr) {
+            facts.class_name = hint.res_class;
+            XFree(hint.res_class);
+        }
+    }
+    return facts;
+}
+
 } // namespace
 
-void raise_first_window_of(std::uint32_t pid)
+bool raise_first_window(const std::function<bool(const WindowFacts&)>& wanted)
 {
     const char* display_name = std::getenv("DISPLAY");
     if (display_name == nullptr || display_name[0] == '\0')
-        return;
+        return false;
     std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(display_name));
     if (!display)
-        return;
+        return false;
     // Windows may vanish while we look at them; such errors must not end the process.
     auto previous_handler = XSetErrorHandler(ignore_x_errors);
     Atom pid_property = XInternAtom(display.get(), "_NET_WM_PID", False);
@@ -120,14 +139,22 @@ void raise_first_window_of(std::uint32_t pid)
     bool managed = !windows.empty();
     if (!managed)
         windows = mapped_top_level_windows(display.get());
+    bool found = false;
     for (Window window : windows) {
-        if (cardinal_property(display.get(), window, pid_property) == pid) {
+        if (wanted(facts_of(display.get(), window, pid_property))) {
             activate(display.get(), window, managed);
+            found = true;
             break;
         }
     }
     XSync(display.get(), False);
     XSetErrorHandler(previous_handler);
+    return found;
+}
+
+void raise_first_window_of(std::uint32_t pid)
+{
+    raise_first_window([pid](const WindowFacts& window) { return window.pid == pid; });
 }
 
 } // namespace quill::linux_desktop

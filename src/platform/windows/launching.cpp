@@ -26,8 +26,10 @@ Status WindowsPlatform::open_folder_with(const std::string& program, const std::
     return start_process({ program, path_text(folder) }, true);
 }
 
-Status WindowsPlatform::run_elevated(const std::filesystem::path& program)
+Status WindowsPlatform::run_elevated(
+    const std::filesystem::path& program, const std::vector<std::string>& /*arguments*/)
 {
+    // Shortcuts here yield their program alone, so there are never arguments to pass.
     return shell_run_elevated(program);
 }
 

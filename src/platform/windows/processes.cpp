@@ -62,4 +62,14 @@ void WindowsPlatform::bring_to_front(std::uint32_t pid)
     SetForegroundWindow(search.found);
 }
 
+bool WindowsPlatform::tells_running_copies_by_item()
+{
+    return false;
+}
+
+bool WindowsPlatform::bring_running_copy_forward(const std::filesystem::path& /*item*/)
+{
+    return false;
+}
+
 } // namespace quill

@@ -96,6 +96,11 @@ std::optional<ShortcutTarget> WindowsPlatform::resolve_shortcut(const std::files
     return ShortcutTarget { name, program, path_text(shortcut) };
 }
 
+std::vector<std::filesystem::path> WindowsPlatform::folders_scanned_for(const std::filesystem::path& folder)
+{
+    return { folder };
+}
+
 StartMenuPaths WindowsPlatform::start_menu_paths()
 {
     return { programs_folder_under(environment_variable("ProgramData")),

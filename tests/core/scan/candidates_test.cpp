@@ -23,10 +23,30 @@ TEST(ProgramName, StemPrefixedByADifferentlyNamedParent)
         { "/games/Tool/run.exe", "Tool\\run" },
         { "/apps/Foo/foo.exe", "foo" }, // the stem as written, whatever case the directory has
         { "/apps/FOO/Foo.EXE", "Foo" },
-        { "/usr/bin/gimp", "bin\\gimp" },
+        { "/apps/bin/tool.exe", "bin\\tool" }, // Windows programs keep the Windows rule everywhere
+        // Native programs: a folder that only stores programs names nothing, and the dot is part
+        // of the name.
+        { "/usr/bin/gimp", "gimp" },
+        { "/usr/bin/ls", "ls" },
+        { "/usr/bin/vim.basic", "vim.basic" },
+        { "/usr/bin/python3.11", "python3.11" },
+        { "/usr/sbin/fdisk", "fdisk" },
+        { "/usr/games/sl", "sl" },
+        { "/usr/libexec/fwupd/fwupdtool", "fwupd\\fwupdtool" },
+        { "/usr/libexec/tool", "tool" },
+        { "/usr/local/bin/tool", "tool" },
+        { "/bin/sh", "sh" },
+        { "/opt/VSCodium/bin/codium", "VSCodium\\codium" },
+        { "/opt/zoom/bin/zoom", "zoom" },
+        { "/opt/bin/tool", "tool" }, // "opt" itself is no product
+        { "/opt/google/chrome/chrome", "chrome" },
+        { "/opt/Tor/Browser/start-tor-browser", "Browser\\start-tor-browser" },
+        { "/home/me/tools/deploy.sh", "tools\\deploy.sh" },
+        { "/home/me/Bin/tool", "Bin\\tool" }, // folder names are matched as the file system does, exactly
         { "/apps/Übung/übung.exe", "Übung\\übung" }, // only ASCII letters compare without case
         { "/apps/My App/My App.exe", "My App" },
-        { "/apps/x/archive.tar.gz", "x\\archive.tar" },
+        { "/apps/x/tool.v2.exe", "x\\tool.v2" },
+        { "/apps/x/archive.tar.gz", "x\\archive.tar.gz" },
         { "/apps/\xff/\xfe.exe", "\uFFFD\\\uFFFD.exe" }, // a stem that is no text gives the whole name
         { "run.exe", "run" },
         { "./run.exe", "run" },
@@ -81,8 +101,8 @@ TEST_F(CandidatesTest, AShortcutsItemOpensWhatTheShortcutSaysAndIsKeyedByItsProg
     // As on desktops where the entry itself is what gets opened.
     shortcut("/share/applications/editor.lnk", "Text Editor", "/usr/bin/editor.exe", "/share/applications/editor.lnk");
     EXPECT_EQ(find({ "/share/applications/editor.lnk", "/usr/bin/editor.exe" }),
-        (std::vector<Candidate> {
-            { "Text Editor", "/share/applications/editor.lnk", "/share/applications/editor.lnk" } }));
+        (std::vector<Candidate> { { "Text Editor", "/share/applications/editor.lnk", "/share/applications/editor.lnk",
+            "/usr/bin/editor.exe\neditor.exe" } }));
 }
 
 TEST_F(CandidatesTest, AuxiliaryProgramsNonProgramShortcutsAndOtherFilesAreLeftOut)
@@ -97,6 +117,40 @@ TEST_F(CandidatesTest, AuxiliaryProgramsNonProgramShortcutsAndOtherFilesAreLeftO
     EXPECT_EQ(find({ "/menu/Uninstall.lnk", "/menu/Updater.lnk", "/menu/Manual.lnk", "/apps/App/Setup.exe",
                   "/apps/App/notes.txt", "/apps/App/LICENSE", "/menu/Readme.lnk" }),
         (std::vector<Candidate> { { "Readme", "/apps/App/readme.exe", "/apps/App/readme.exe" } }));
+}
+
+// Menu entries open themselves (not their program, as Windows shortcuts do): the entry and the
+// program file it starts are one program, and the entry stands for it wherever the walk met either.
+TEST_F(CandidatesTest, AMenuEntryStandsForTheProgramItStartsWithNothingAdded)
+{
+    platform_.native_programs
+        = { "/nowhere/bin/browser", "/nowhere/bin/office", "/nowhere/bin/vim", "/nowhere/bin/vim.basic" };
+    platform_.shortcuts["/apps/browser.lnk"] = { "Web Browser", "/nowhere/bin/browser", "/apps/browser.lnk" };
+    platform_.shortcuts["/apps/vim.lnk"] = { "Vim", "/nowhere/bin/vim", "/apps/vim.lnk", "/nowhere/bin/vim" };
+    platform_.shortcuts["/apps/writer.lnk"]
+        = { "Writer", "/nowhere/bin/office", "/apps/writer.lnk", "/nowhere/bin/office\n--writer" };
+
+    auto found = find({ "/nowhere/bin/browser", "/nowhere/bin/office", "/nowhere/bin/vim", "/nowhere/bin/vim.basic",
+        "/apps/browser.lnk", "/apps/vim.lnk", "/apps/writer.lnk" });
+    std::vector<std::string> names;
+    for (const auto& candidate : found)
+        names.push_back(candidate.name);
+    // The office program stays: its entry starts it as something more specific. vim.basic is its
+    // own file here (the fake file system has no links), so it stays too.
+    EXPECT_EQ(names, (std::vector<std::string> { "office", "vim.basic", "Web Browser", "Vim", "Writer" }));
+    EXPECT_EQ(found[2].path, "/apps/browser.lnk");
+    EXPECT_EQ(found[2].twin_key, "/nowhere/bin/browser\nbrowser"); // no such file here: the path as it is
+    EXPECT_EQ(found[4].twin_key, "") << "an entry with arguments of its own has no twin";
+}
+
+TEST_F(CandidatesTest, CandidatesWhoseTwinIsCataloguedAreDropped)
+{
+    std::vector<Candidate> candidates { { "Web Browser", "/apps/browser.lnk", "/apps/browser.lnk", "/b\nb" },
+        { "tool", "/usr/bin/tool", "/usr/bin/tool", "/t\nt" }, { "Tool.exe", "/w/Tool.exe", "/w/Tool.exe", "" } };
+    drop_catalogued_twins(candidates, { "/b\nb", "" });
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0].name, "tool");
+    EXPECT_EQ(candidates[1].name, "Tool.exe") << "no key, no twin";
 }
 
 TEST_F(CandidatesTest, AProgramPathThatIsNoTextIsStoredWithReplacementsButReadAsItIs)

@@ -134,7 +134,7 @@ TEST_F(DesktopIcons, ADesktopEntryShowsItsIconFileOrThemeIcon)
     EXPECT_EQ(platform->program_icon(dir / "missing.desktop"), std::nullopt);
 }
 
-TEST_F(DesktopIcons, WindowsProgramsShowTheirFirstIconOtherProgramsNone)
+TEST_F(DesktopIcons, WindowsProgramsShowTheirFirstIconOtherProgramsTheThemesIcon)
 {
     const auto bitmap_program = pe_fixture("icon_depth24.exe");
     auto stored = pe::read_first_icon(bitmap_program);
@@ -149,7 +149,9 @@ TEST_F(DesktopIcons, WindowsProgramsShowTheirFirstIconOtherProgramsNone)
     EXPECT_EQ(decoded, decode_png(std::get<pe::EmbeddedPng>(*stored).bytes));
 
     EXPECT_EQ(platform->program_icon(pe_fixture("no_resources.exe")), std::nullopt);
-    EXPECT_EQ(platform->program_icon("/bin/sh"), std::nullopt);
+    // A native program has none of its own (entries and names are tried first, see the
+    // catalogue tests); "sh" has no entry and no icon of its name.
+    EXPECT_EQ(platform->program_icon("/bin/sh"), theme_icon_named("application-x-executable"));
 }
 
 } // namespace

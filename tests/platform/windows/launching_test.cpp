@@ -162,7 +162,7 @@ TEST(Launching, ElevatedStartOfAMissingFileReportsTheShellsCode)
 {
     auto platform = make_windows_platform({});
     ScratchFolder scratch;
-    auto started = platform->run_elevated(scratch.path() / L"missing.exe");
+    auto started = platform->run_elevated(scratch.path() / L"missing.exe", {});
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error(), "ShellExecuteW failed (code 2)");
 }

@@ -10,6 +10,7 @@ import {
   onDragDrop,
 } from "../backend";
 import { useMessage } from "../Banner";
+import { desktopKind } from "../desktop";
 import { GearIcon } from "../icons";
 import { DEFAULT_SECTIONS, type AppRecord, type SectionConfig, type Settings } from "../types";
 import { arrowDirection, homeCells, isMenuKey, moveCursor } from "./gridNav";
@@ -175,7 +176,7 @@ export function LauncherView() {
   const registerDropped = useCallback(
     async (paths: string[]) => {
       if (paths.length === 0) return;
-      const { programs, rest } = splitDropped(paths);
+      const { programs, rest } = splitDropped(paths, await desktopKind());
       let total = 0;
       const parts: string[] = [];
       const register = async (command: string, args: Record<string, unknown>, part: string) => {

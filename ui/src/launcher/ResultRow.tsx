@@ -1,6 +1,7 @@
 import { useCallback, useState, type MouseEvent } from "react";
 
 import { invoke } from "../backend";
+import { useDesktopKind } from "../desktop";
 import type { AppRecord } from "../types";
 import {
   ADMIN_ENTRY_CLASS,
@@ -56,6 +57,7 @@ export function ResultRow({
   onMouseEnter: () => void;
 }) {
   const [menu, setMenu] = useState<(MenuPoint & { ctrl: boolean }) | null>(null);
+  const desktop = useDesktopKind();
   const [editing, setEditing] = useState(false);
   const [tagText, setTagText] = useState("");
   const closeMenu = useCallback(() => setMenu(null), []);
@@ -153,7 +155,7 @@ export function ResultRow({
                   );
                 })}
               >
-                エクスプローラーで開く
+                {desktop === "linux" ? "ファイルマネージャーで開く" : "エクスプローラーで開く"}
               </MenuEntry>
               <MenuEntry onSelect={choose(() => void openInTerminal(app.exe_path))}>
                 ターミナルで開く

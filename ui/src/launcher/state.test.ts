@@ -194,6 +194,17 @@ describe("drops and tags", () => {
     });
   });
 
+  it("on Linux leaves telling programs apart to the back end", () => {
+    // Programs have no extension there and entries are .desktop files: every path is offered as a
+    // program first, then as a file or folder, which the back end skips once it is catalogued.
+    const paths = ["/usr/bin/gimp", "/usr/share/applications/gimp.desktop", "/home/me/notes.txt", "/home/me"];
+    expect(splitDropped(paths, "linux")).toEqual({ programs: paths, rest: paths });
+    expect(splitDropped(["/a/App.exe", "/b/doc.txt"], "windows")).toEqual({
+      programs: ["/a/App.exe"],
+      rest: ["/b/doc.txt"],
+    });
+  });
+
   it("keeps only the non-empty trimmed pieces in order", () => {
     expect(parseTags("  dev , ,build,, x y ")).toEqual(["dev", "build", "x y"]);
     expect(parseTags(" , ")).toEqual([]);

@@ -1,5 +1,6 @@
 // The launcher's rules that do not need the host: pure functions over plain values.
 
+import type { DesktopKind } from "../desktop";
 import { DEFAULT_SECTIONS, type AppRecord, type SectionConfig, type Settings } from "../types";
 
 export const DEFAULT_COLUMNS = 9;
@@ -181,8 +182,15 @@ export function launchCommandFor(item: Pick<AppRecord, "item_type">): string {
   }
 }
 
-// Splits dropped paths the way the launcher registers them.
-export function splitDropped(paths: readonly string[]): { programs: string[]; rest: string[] } {
+// Splits dropped paths the way the launcher registers them. On Windows a program is known by its
+// name (.exe, .lnk). On Linux it is not (programs have no extension, entries are .desktop files),
+// so every path goes to the program registration, which takes what the back end sees as programs,
+// and then to the file and folder registration, which skips what is already catalogued.
+export function splitDropped(
+  paths: readonly string[],
+  desktop: DesktopKind = "windows",
+): { programs: string[]; rest: string[] } {
+  if (desktop === "linux") return { programs: [...paths], rest: [...paths] };
   const isProgram = (path: string) => {
     const lower = path.toLowerCase();
     return lower.endsWith(".exe") || lower.endsWith(".lnk");

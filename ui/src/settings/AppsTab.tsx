@@ -2,6 +2,7 @@ import { useCallback, useEffect, useState } from "react";
 
 import { invoke } from "../backend";
 import { SettingsBanner, useMessage } from "../Banner";
+import { desktopKind, useDesktopKind } from "../desktop";
 import { PlusIcon } from "../icons";
 import { splitDropped } from "../launcher/state";
 import type { AppRecord } from "../types";
@@ -20,7 +21,11 @@ function fetchActive() {
   });
 }
 
+// What the tab asks to be dropped: the program files and shortcuts of each desktop.
+const DROPPABLE = { windows: "exe / lnk ファイル", linux: "プログラムまたは .desktop ファイル" } as const;
+
 export function AppsTab() {
+  const desktop = useDesktopKind();
   const [active, setActive] = useState<AppRecord[]>([]);
   const [excluded, setExcluded] = useState<AppRecord[]>([]);
   const [filter, setFilter] = useState("");
@@ -46,7 +51,7 @@ export function AppsTab() {
 
   const onDrop = useCallback(
     async (paths: string[]) => {
-      const programs = splitDropped(paths).programs;
+      const programs = splitDropped(paths, await desktopKind()).programs;
       if (programs.length === 0) {
         showMessage("exe または lnk ファイルをドロップしてください");
         return;
@@ -191,7 +196,7 @@ export function AppsTab() {
           className={`flex flex-col items-center gap-1 rounded-xl border-2 border-dashed border-[#d1d5db] p-8 dark:border-[#4b5563] ${MUTED}`}
         >
           <PlusIcon size={24} />
-          <div className="text-sm">exe / lnk ファイルをここにドロップして登録</div>
+          <div className="text-sm">{DROPPABLE[desktop]}をここにドロップして登録</div>
           <div className="text-xs">またはフォルダタブからフォルダを追加</div>
         </div>
       ) : listed.length > 0 ? (
@@ -219,7 +224,7 @@ export function AppsTab() {
               : "アプリが登録されていません"}
         </div>
       )}
-      {dropHighlight && <DropOverlay text="exe / lnk ファイルをドロップして登録" />}
+      {dropHighlight && <DropOverlay text={`${DROPPABLE[desktop]}をドロップして登録`} />}
     </div>
   );
 }

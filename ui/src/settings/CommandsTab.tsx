@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from "react";
 
 import { errorText, invoke } from "../backend";
 import { SettingsBanner, useMessage } from "../Banner";
+import { useDesktopKind } from "../desktop";
 import { TerminalIcon } from "../icons";
 import type { AppRecord, CommandData } from "../types";
 import { CommandRow } from "./CommandRow";
@@ -23,7 +24,14 @@ const code = "rounded bg-[#f3f4f6] px-1 font-mono dark:bg-[#374151]";
 const field =
   "w-full rounded-lg border border-[#e5e7eb] bg-[#f3f4f6] px-3 py-2 text-sm outline-none focus:border-[#60a5fa] dark:border-[#374151] dark:bg-[#111827]";
 
+// An example script in the desktop's own path syntax.
+const PLACEHOLDER = {
+  windows: "cd C:\\path\\to\\project\nnpm run build",
+  linux: "cd ~/path/to/project\nnpm run build",
+} as const;
+
 export function CommandsTab() {
+  const desktop = useDesktopKind();
   const [commands, setCommands] = useState<AppRecord[]>([]);
   const [filter, setFilter] = useState("");
   const [editor, setEditor] = useState<Editor | null>(null);
@@ -215,14 +223,20 @@ export function CommandsTab() {
                   rows={8}
                   spellCheck={false}
                   value={editor.cmd}
-                  placeholder={"cd C:\\path\\to\\project\nnpm run build"}
+                  placeholder={PLACEHOLDER[desktop]}
                   onChange={(event) => setEditor({ ...editor, cmd: event.target.value })}
                   className={`${field} resize-y font-mono`}
                 />
-                <span className={`text-[10px] ${MUTED}`}>
-                  内部では <code className={code}>cmd.exe</code> で <code className={code}>&amp;&amp;</code>{" "}
-                  区切りで順次実行されます
-                </span>
+                {desktop === "linux" ? (
+                  <span className={`text-[10px] ${MUTED}`}>
+                    内部では端末の <code className={code}>sh</code> で1行ずつ順次実行されます
+                  </span>
+                ) : (
+                  <span className={`text-[10px] ${MUTED}`}>
+                    内部では <code className={code}>cmd.exe</code> で <code className={code}>&amp;&amp;</code>{" "}
+                    区切りで順次実行されます
+                  </span>
+                )}
               </label>
               <div className="flex gap-4 text-sm">
                 <label className="flex items-center gap-2">

@@ -2,13 +2,27 @@ import { useCallback, useEffect, useState } from "react";
 
 import { invoke, pickFolder } from "../backend";
 import { SettingsBanner, useMessage } from "../Banner";
+import { useDesktopKind } from "../desktop";
 import { CheckIcon, TrashIcon, UserIcon, UsersIcon } from "../icons";
 import type { AddFolderResult, Folder, StartMenuPaths } from "../types";
 import { MUTED } from "./controls";
 import { formatScanTime } from "./lists";
 
-const ALL_USERS = "スタートメニュー（全ユーザー）";
-const CURRENT_USER = "スタートメニュー（個人）";
+// The desktop's menu of applications, by the name its users know it by.
+const MENU_TEXTS = {
+  windows: {
+    allUsers: "スタートメニュー（全ユーザー）",
+    currentUser: "スタートメニュー（個人）",
+    heading: "スタートメニューから登録",
+    description: "Windowsのスタートメニューに登録されたアプリを一括で取り込みます",
+  },
+  linux: {
+    allUsers: "アプリケーションメニュー（全ユーザー）",
+    currentUser: "アプリケーションメニュー（個人）",
+    heading: "アプリケーションメニューから登録",
+    description: "アプリケーションメニューに表示されるアプリ（Flatpak・Snap を含む）を一括で取り込みます",
+  },
+} as const;
 
 export function isRegistered(folders: readonly Folder[], path: string): boolean {
   const lower = path.toLowerCase();
@@ -27,6 +41,7 @@ function withFolder(folders: Folder[], folder: Folder): Folder[] {
 }
 
 export function ScanFoldersTab() {
+  const menu = MENU_TEXTS[useDesktopKind()];
   const [folders, setFolders] = useState<Folder[]>([]);
   const [rescanning, setRescanning] = useState<string | null>(null);
   const [startMenu, setStartMenu] = useState<StartMenuPaths>({ all_users: null, current_user: null });
@@ -149,13 +164,11 @@ export function ScanFoldersTab() {
       <SettingsBanner message={message} />
       {(startMenu.all_users || startMenu.current_user) && (
         <div>
-          <h2 className="text-lg font-semibold">スタートメニューから登録</h2>
-          <div className={`mb-3 text-xs ${MUTED}`}>
-            Windowsのスタートメニューに登録されたアプリを一括で取り込みます
-          </div>
+          <h2 className="text-lg font-semibold">{menu.heading}</h2>
+          <div className={`mb-3 text-xs ${MUTED}`}>{menu.description}</div>
           <div className="flex flex-col gap-2">
-            {startMenu.all_users && startMenuButton(ALL_USERS, startMenu.all_users, true)}
-            {startMenu.current_user && startMenuButton(CURRENT_USER, startMenu.current_user, false)}
+            {startMenu.all_users && startMenuButton(menu.allUsers, startMenu.all_users, true)}
+            {startMenu.current_user && startMenuButton(menu.currentUser, startMenu.current_user, false)}
           </div>
         </div>
       )}
