@@ -8,9 +8,10 @@ cd "$(dirname "$0")/.."
 
 # Headers of an operating system, a GUI toolkit or a web view.
 os_headers='<(windows\.h|win[a-z0-9]*\.h|ws2tcpip\.h|sh[a-z]*\.h|objbase\.h|ole[a-z0-9]*\.h|dwmapi\.h|tlhelp32\.h|commctrl\.h|WebView2[A-Za-z]*\.h|wrl[/.][^>]*|gtk/[^>]*|gdk/[^>]*|gdk-pixbuf/[^>]*|glib[^>]*|gio/[^>]*|X11/[^>]*|webkit2/[^>]*|libsoup/[^>]*|libayatana[^>]*|sys/[^>]*|unistd\.h|fcntl\.h|io\.h|process\.h|dirent\.h|poll\.h|pthread\.h|signal\.h|dlfcn\.h|arpa/[^>]*|netinet/[^>]*|linux/[^>]*)>'
-# The one exception: the atomic file write uses the C runtime's descriptor calls (open, fsync,
-# _commit) to make a save durable, behind its own #ifdef for each runtime.
-allowed='^src/core/fs/atomic_write\.cpp:[0-9]+:#include <(fcntl\.h|unistd\.h|io\.h|process\.h)>$'
+# The one exception: the atomic file write uses the C runtime's file calls (open, fchmod, fsync,
+# _commit) to make a save durable and keep its mode, and kill(pid, 0) to tell a leftover temporary
+# file of a dead process from a save in progress, behind its own #ifdef for each runtime.
+allowed='^src/core/fs/atomic_write\.cpp:[0-9]+:#include <(fcntl\.h|unistd\.h|io\.h|process\.h|sys/stat\.h|signal\.h)>$'
 
 violations=$(
   {

@@ -72,7 +72,7 @@ Result<bool> already_started(CoreServices& context, const std::string& key, std:
 // The same for desktops that tell a running copy by the item itself: the item's path is the key,
 // and only a copy whose window actually came forward stops a new start.
 Result<bool> item_already_started(
-    AppContext& context, const std::string& exe_path, std::chrono::steady_clock::time_point now)
+    CoreServices& context, const std::string& exe_path, std::chrono::steady_clock::time_point now)
 {
     const auto item = path_from_text(exe_path);
     {

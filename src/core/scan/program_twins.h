@@ -6,7 +6,7 @@
 
 #include "core/app_state.h"
 #include "core/scan/scan_mode.h"
-#include "platform/platform.h"
+#include "core/ports/platform.h"
 
 namespace quill::scan {
 
