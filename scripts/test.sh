@@ -27,6 +27,12 @@ for preset in debug asan tsan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
+  if [[ $preset == debug ]]; then
+    # Kill -9 rounds, concurrent processes, damaged files and hostile names against the real tools
+    # (a few minutes).
+    step "reliability"
+    tests/reliability/run.sh build/debug
+  fi
 done
 
 # The Windows backend, cross-built with MinGW-w64; CTest runs its tests under Wine with an X
@@ -53,8 +59,12 @@ for fuzzer in build/fuzz/fuzz/*_fuzz; do
   mkdir -p "$corpus"
   seeds="fuzz/seeds/$name"
   [[ -d $seeds ]] || seeds=""
+  # The argument reader must meet texts deep enough to overflow a recursive parser.
+  max_len=()
+  [[ $name == command_args_fuzz ]] && max_len=(-max_len=262144)
   echo "fuzzing $name"
-  "$fuzzer" -max_total_time="${QUILL_FUZZ_SECONDS:-30}" -print_final_stats=1 "$corpus" $seeds 2>&1 | tail -n 12
+  "$fuzzer" -max_total_time="${QUILL_FUZZ_SECONDS:-30}" -print_final_stats=1 "${max_len[@]}" "$corpus" $seeds 2>&1 \
+    | tail -n 12
 done
 
 step "page"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/back_end.h"
+#include "app/startup/data_folder.h"
 #include "app/commands/register.h"
 #include "platform/linux/icon_theme.h"
 #include "platform/linux/linux_platform.h"
@@ -129,7 +129,7 @@ protected:
         auto catalogue = prepare_data_dir(*platform, paths);
         ASSERT_TRUE(catalogue) << catalogue.error();
         state = make_app_state(paths, std::move(*catalogue), "Control");
-        context = std::make_unique<AppContext>(AppContext { *state, *platform, trigger_mode, {} });
+        context = std::make_unique<AppContext>(*state, *platform, trigger_mode);
     }
 
     Json call(std::string_view name, const Json& arguments = Json::object())

@@ -21,7 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/back_end.h"
+#include "app/startup/data_folder.h"
 #include "app/commands/register.h"
 #include "core/catalogue/statements.h"
 #include "core/launching/launch_commands.h"
@@ -179,7 +179,7 @@ protected:
         auto catalogue = prepare_data_dir(*platform, paths);
         ASSERT_TRUE(catalogue) << catalogue.error();
         state = make_app_state(paths, std::move(*catalogue), "Control");
-        context = std::make_unique<AppContext>(AppContext { *state, *platform, trigger_mode, {} });
+        context = std::make_unique<AppContext>(*state, *platform, trigger_mode);
         ASSERT_TRUE(catalogue::insert_folder(*state->db.lock(), Folder { "f", "/opt", 1, std::nullopt }));
     }
 
