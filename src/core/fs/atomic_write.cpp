@@ -12,6 +12,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
@@ -74,13 +75,11 @@ int process_id()
 std::filesystem::path temporary_name_beside(const std::filesystem::path& target)
 {
     static std::atomic<unsigned> counter { 0 };
-    std::string name = ".";
-    name += target.filename().string();
-    name += '.';
-    name += std::to_string(process_id());
-    name += '.';
-    name += std::to_string(counter.fetch_add(1));
-    name += ".tmp";
+    // Joined as paths, not as narrow text: on Windows a file name outside the system's code page
+    // has no narrow form.
+    std::filesystem::path name = ".";
+    name += target.filename();
+    name += "." + std::to_string(process_id()) + "." + std::to_string(counter.fetch_add(1)) + ".tmp";
     return target.parent_path() / name;
 }
 
