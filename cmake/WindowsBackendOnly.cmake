@@ -1,28 +1,43 @@
-# The Windows backend and the portable code that needs neither SQLite nor ICU, with its tests run
-# under Wine through CTest (the toolchain file is cmake/toolchains/mingw-w64-x86_64.cmake).
+# The Windows cross build (toolchain file cmake/toolchains/mingw-w64-x86_64.cmake): the portable back
+# end (core, command table, fake platform) and the Windows backend, with their tests run under Wine
+# through CTest. The web view and the desktop program are not built here yet.
 
-set(quill_src ${PROJECT_SOURCE_DIR}/src)
-add_library(quill_core_portable STATIC
-  ${quill_src}/core/command_items/script_text.cpp
-  ${quill_src}/core/launching/windows_command_line.cpp
-  ${quill_src}/core/pe/icon_bitmap.cpp
-  ${quill_src}/core/pe/icon_resource.cpp
-  ${quill_src}/core/pe/pe_image.cpp
-  ${quill_src}/core/pe/read_image_file.cpp
-  ${quill_src}/core/pe/resource_directory.cpp
-  ${quill_src}/core/pe/utf16.cpp
-  ${quill_src}/core/pe/version_info_node.cpp
-  ${quill_src}/core/pe/version_resource.cpp
-  ${quill_src}/core/placement/launcher_position.cpp
-  ${quill_src}/core/text/path_text.cpp
-  ${quill_src}/core/text/utf8.cpp
-  ${quill_src}/core/text/white_space.cpp
-  ${quill_src}/core/theme/reg_query_theme.cpp
-  ${quill_src}/core/trigger/key_combination.cpp
-  ${quill_src}/core/trigger/trigger.cpp
-  ${quill_src}/core/uuid.cpp)
-target_include_directories(quill_core_portable PUBLIC ${quill_src})
+# Libraries that Debian does not ship for MinGW come from NuGet (scripts/fetch-windows-deps.sh);
+# header-only and header-for-the-C-API pieces come from the build machine, each through a folder of
+# its own so that /usr/include, full of Linux headers, never joins the Windows build.
+set(QUILL_WINDOWS_DEPS_DIR ${PROJECT_SOURCE_DIR}/build/windows-deps CACHE PATH
+  "Where scripts/fetch-windows-deps.sh put the Windows libraries")
+set(quill_sqlite_dll ${QUILL_WINDOWS_DEPS_DIR}/sqlite/e_sqlite3.dll)
+if(NOT EXISTS ${quill_sqlite_dll})
+  message(FATAL_ERROR "${quill_sqlite_dll} is missing: run scripts/fetch-windows-deps.sh first")
+endif()
 
+set(quill_host_headers ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${quill_host_headers})
+foreach(header sqlite3.h sqlite3ext.h nlohmann)
+  if(NOT EXISTS /usr/include/${header})
+    message(FATAL_ERROR "/usr/include/${header} is missing: run scripts/install-deps.sh")
+  endif()
+  file(CREATE_LINK /usr/include/${header} ${quill_host_headers}/${header} SYMBOLIC)
+endforeach()
+
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${quill_host_headers})
+
+# MinGW's linker reads the DLL's export table directly, so no import library is needed.
+add_library(SQLite::SQLite3 SHARED IMPORTED)
+set_target_properties(SQLite::SQLite3 PROPERTIES
+  IMPORTED_LOCATION ${quill_sqlite_dll}
+  IMPORTED_IMPLIB ${quill_sqlite_dll}
+  INTERFACE_INCLUDE_DIRECTORIES ${quill_host_headers})
+
+# Programs and the DLL they load sit in one folder, as they will in the package.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+file(COPY ${quill_sqlite_dll} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+
+add_subdirectory(src)
+# The Windows backend is built on the same core.
+add_library(quill_core_portable ALIAS quill_core)
 add_subdirectory(src/platform/windows)
 add_subdirectory(src/shell/windows)
 
@@ -40,4 +55,34 @@ if(QUILL_BUILD_TESTS)
   target_compile_options(gtest PRIVATE -Wno-error)
 
   add_subdirectory(tests/platform/windows)
+
+  # Cases that do not pass under Wine yet, each for a reason still to be mended: test data made of
+  # POSIX path bytes (read through the ANSI code page on Windows), "/" assumed as the separator,
+  # a save renaming over a settings file a reader holds open (refused on Windows), and folder
+  # scans whose expectations are written with POSIX paths. They run on Linux as before.
+  set(quill_windows_pending_core_tests
+    PathText.IllFormedPartsBecomeOneReplacementCharacterEach
+    SettingsFile.ConcurrentSavesAndLoadsNeverSeeAMix
+    FolderWalk.FindsFilesDownToDepthFiveWithoutEnteringDirectoryLinks
+    ProgramName.StemPrefixedByADifferentlyNamedParent
+    CandidatesTest.AProgramPathThatIsNoTextIsStoredWithReplacementsButReadAsItIs
+    RegisteredSync.ObjectEntriesAreStoredByTypeWithTheirNameAndTags
+    IconCache.PathBytesThatAreNotUtf8AreReplacedInTheReturnedText)
+  set(quill_windows_pending_app_tests FolderCommandsTest.*)
+
+  # The portable suites, as on Linux but one CTest entry per program: each Wine start costs time.
+  add_library(quill_test_support STATIC tests/support/temp_dir.cpp)
+  target_include_directories(quill_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(quill_test_support PUBLIC quill_core gtest)
+  foreach(area core app)
+    file(GLOB_RECURSE area_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*_test.cpp)
+    add_executable(${area}_tests ${area_sources} tests/platform/windows/test_main.cpp)
+    target_link_libraries(${area}_tests PRIVATE quill_app quill_platform_fake quill_test_support)
+    list(JOIN quill_windows_pending_${area}_tests ":" pending)
+    add_test(NAME ${area}_tests COMMAND ${area}_tests --gtest_filter=-${pending})
+    set_tests_properties(${area}_tests PROPERTIES
+      FIXTURES_REQUIRED wine_server
+      TIMEOUT 600
+      ENVIRONMENT "QUILL_SOURCE_DIR=Z:${PROJECT_SOURCE_DIR}")
+  endforeach()
 endif()

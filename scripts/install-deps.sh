@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git ccache
-  libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev libglib2.0-dev
+  libsqlite3-dev sqlite3 nlohmann-json3-dev libglib2.0-dev
+  libicu-dev unicode-data # tests only: ICU is the reference for our text tables, generated from unicode-data
   libgtk-3-dev libpng-dev adwaita-icon-theme hicolor-icon-theme shared-mime-info gsettings-desktop-schemas
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libx11-dev libxi-dev
   xvfb xcompmgr openbox xdotool x11-utils dbus imagemagick python3

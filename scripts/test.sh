@@ -35,9 +35,10 @@ for preset in debug asan tsan; do
   fi
 done
 
-# The Windows backend, cross-built with MinGW-w64; CTest runs its tests under Wine with an X
-# server of their own (about two minutes from a clean build folder).
+# The portable back end and the Windows backend, cross-built with MinGW-w64 against SQLite from
+# NuGet (fetched when missing); CTest runs their tests under Wine with an X server of their own.
 step "build and test: windows (MinGW-w64, run under Wine)"
+./scripts/fetch-windows-deps.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows

@@ -2,7 +2,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "app_fixture.h"
 #include "core/catalogue/statements.h"
@@ -106,9 +105,9 @@ TEST_F(CommandItemsTest, LaunchWritesAPrivateScriptOfTheKeptLinesAndRunsIt)
         auto name = script.filename().string();
         EXPECT_TRUE(name.starts_with("tarnwick_cmd_") && name.ends_with(".bat") && name.size() == 13 + 36 + 4) << name;
         EXPECT_EQ(read_file(script), "@echo off\r\necho one\r\n   dir\r\necho.\r\npause\r\n");
-        struct stat status { };
-        ASSERT_EQ(::stat(script.c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, 0600u);
+#ifndef _WIN32 // Windows files carry no owner-only mode bits; the per-user folder restricts access
+        EXPECT_EQ(fs::status(script).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
     }
     EXPECT_EQ(launch_count_of(id), 2);
 }

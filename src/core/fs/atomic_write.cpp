@@ -16,6 +16,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
+#include <sys/stat.h>
 #else
 #include <signal.h>
 #include <sys/stat.h>
@@ -127,13 +128,11 @@ bool writer_is_gone(int pid, const std::filesystem::path& /*file*/)
 std::filesystem::path temporary_name_beside(const std::filesystem::path& target)
 {
     static std::atomic<unsigned> counter { 0 };
-    std::string name = ".";
-    name += target.filename().string();
-    name += '.';
-    name += std::to_string(process_id());
-    name += '.';
-    name += std::to_string(counter.fetch_add(1));
-    name += ".tmp";
+    // Joined as paths, not as narrow text: on Windows a file name outside the system's code page
+    // has no narrow form.
+    std::filesystem::path name = ".";
+    name += target.filename();
+    name += "." + std::to_string(process_id()) + "." + std::to_string(counter.fetch_add(1)) + ".tmp";
     return target.parent_path() / name;
 }
 

@@ -1,37 +1,95 @@
 #include "core/text/unicode_case.h"
 
-#include <unicode/ustring.h>
+#include <cstdint>
+
+#include "core/text/path_text.h"
+#include "core/text/utf8.h"
 
 namespace quill {
 
 namespace {
 
-constexpr UChar32 kReplacementCharacter = 0xFFFD;
+// kBlockOfCodePoints, kBlockEntries, kLowerDeltas, kLowerExpansions and their flag constants.
+#include "core/text/lower_case_table.inc"
 
-std::u16string to_utf16(std::string_view utf8)
+constexpr char32_t kCapitalSigma = 0x03A3;
+constexpr char32_t kSmallSigma = 0x03C3;
+constexpr char32_t kFinalSigma = 0x03C2;
+
+std::uint16_t entry_of(char32_t code_point)
 {
-    std::u16string units(utf8.size(), u'\0'); // never more UTF-16 units than UTF-8 bytes
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, utf8.data(),
-        static_cast<int32_t>(utf8.size()), kReplacementCharacter, nullptr, &status);
-    if (U_FAILURE(status))
-        return {};
-    units.resize(static_cast<std::size_t>(length));
-    return units;
+    auto block = kBlockOfCodePoints[code_point >> kBlockShift];
+    return kBlockEntries[(static_cast<std::size_t>(block) << kBlockShift) | (code_point & ((1u << kBlockShift) - 1))];
 }
 
-std::string to_utf8(std::u16string_view units)
+bool is_case_ignorable(std::uint16_t entry)
 {
-    std::string bytes(units.size() * 3, '\0'); // a UTF-16 unit never needs more than 3 bytes
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(bytes.data(), static_cast<int32_t>(bytes.size()), &length, units.data(),
-        static_cast<int32_t>(units.size()), kReplacementCharacter, nullptr, &status);
-    if (U_FAILURE(status))
-        return {};
-    bytes.resize(static_cast<std::size_t>(length));
-    return bytes;
+    return (entry & kCaseIgnorableBit) != 0;
+}
+
+bool is_cased(std::uint16_t entry)
+{
+    return (entry & kCasedBit) != 0;
+}
+
+// Decodes well-formed UTF-8 (the caller has replaced every ill-formed part).
+std::u32string code_points_of(std::string_view utf8)
+{
+    std::u32string code_points;
+    code_points.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        auto lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code_point = length == 1 ? lead
+            : length == 2                 ? (lead & 0x1F)
+            : length == 3                 ? (lead & 0x0F)
+                                          : (lead & 0x07);
+        for (std::size_t k = 1; k < length; ++k)
+            code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        code_points.push_back(code_point);
+        i += length;
+    }
+    return code_points;
+}
+
+// Whether, skipping case-ignorable characters, a cased letter comes next in the given direction.
+// A character that is both (U+0345, for one) counts as ignorable, as ICU's root locale does.
+bool cased_letter_beside(const std::u32string& text, std::size_t at, int direction)
+{
+    auto i = static_cast<std::ptrdiff_t>(at) + direction;
+    for (; i >= 0 && i < static_cast<std::ptrdiff_t>(text.size()); i += direction) {
+        auto entry = entry_of(text[static_cast<std::size_t>(i)]);
+        if (is_case_ignorable(entry))
+            continue;
+        return is_cased(entry);
+    }
+    return false;
+}
+
+// Capital sigma at the end of a word lowers to the final form: a cased letter before it and none
+// after it, whatever case-ignorable characters (apostrophes, accents) stand between.
+bool ends_word(const std::u32string& text, std::size_t at)
+{
+    return cased_letter_beside(text, at, -1) && !cased_letter_beside(text, at, +1);
+}
+
+void append_lowered(std::string& out, const std::u32string& text, std::size_t at)
+{
+    char32_t code_point = text[at];
+    if (code_point == kCapitalSigma) {
+        append_utf8(out, ends_word(text, at) ? kFinalSigma : kSmallSigma);
+        return;
+    }
+    auto entry = entry_of(code_point);
+    auto index = static_cast<std::size_t>(entry & kIndexMask);
+    if ((entry & kExpansionBit) != 0) {
+        const char32_t* expansion = &kLowerExpansions[index];
+        for (char32_t k = 1; k <= expansion[0]; ++k)
+            append_utf8(out, expansion[k]);
+        return;
+    }
+    append_utf8(out, static_cast<char32_t>(static_cast<std::int32_t>(code_point) + kLowerDeltas[index]));
 }
 
 bool is_ascii(std::string_view text)
@@ -57,23 +115,17 @@ std::string lower_case(std::string_view utf8)
         return lowered;
     }
 
-    auto units = to_utf16(utf8);
-    std::u16string lowered(units.size(), u'\0');
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        UErrorCode status = U_ZERO_ERROR;
-        int32_t length = u_strToLower(lowered.data(), static_cast<int32_t>(lowered.size()), units.data(),
-            static_cast<int32_t>(units.size()), "", &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            // Some mappings grow ("İ" lowers to two code points); the first call said by how much.
-            lowered.assign(static_cast<std::size_t>(length), u'\0');
-            continue;
-        }
-        if (U_FAILURE(status))
-            return {};
-        lowered.resize(static_cast<std::size_t>(length));
-        return to_utf8(lowered);
+    std::string well_formed;
+    if (!is_valid_utf8(utf8)) {
+        well_formed = replace_invalid_utf8(utf8);
+        utf8 = well_formed;
     }
-    return {};
+    auto text = code_points_of(utf8);
+    std::string lowered;
+    lowered.reserve(utf8.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        append_lowered(lowered, text, i);
+    return lowered;
 }
 
 } // namespace quill

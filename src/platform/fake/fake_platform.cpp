@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/text/unicode_case.h"
+
 namespace quill {
 
 FakePlatform::Calls FakePlatform::calls()
@@ -148,7 +150,7 @@ FileRole FakePlatform::classify_file(const std::filesystem::path& file)
     auto extension = file.extension().string();
     for (auto& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".lnk")
+    if (extension == ".lnk" || extension == ".desktop")
         return FileRole::Shortcut;
     if (extension == ".exe" || native_programs.contains(file))
         return FileRole::Program;
@@ -160,7 +162,15 @@ std::optional<ShortcutTarget> FakePlatform::resolve_shortcut(const std::filesyst
     auto found = shortcuts.find(shortcut);
     if (found == shortcuts.end())
         return std::nullopt;
-    return found->second;
+    auto target = found->second;
+    // As on Windows, a shell link's item opens the program it leads to, and the program alone
+    // tells two links apart. A desktop entry keeps what it was given, as on Linux, where the entry
+    // itself is opened.
+    if (lower_case(shortcut.extension().string()) == ".lnk") {
+        target.opens = target.program;
+        target.identity.clear();
+    }
+    return target;
 }
 
 std::vector<std::filesystem::path> FakePlatform::folders_scanned_for(const std::filesystem::path& folder)

@@ -26,7 +26,9 @@ public:
     std::optional<std::string> open_failure;
     std::optional<std::string> autostart_failure;
     std::optional<std::string> shortcut_failure;
-    std::map<std::filesystem::path, ShortcutTarget> shortcuts; // what each shortcut leads to
+    // What each shortcut leads to: ".lnk" files behave as Windows links (the item opens the
+    // program), ".desktop" files as Linux entries (the item opens what `opens` says).
+    std::map<std::filesystem::path, ShortcutTarget> shortcuts;
     std::set<std::filesystem::path> native_programs; // programs without ".exe", as on Linux
     std::map<std::filesystem::path, RgbaImage> icons; // program and file icons by path
     StartMenuPaths start_menu;

@@ -13,11 +13,16 @@ namespace quill::windows_desktop {
 Status shell_open(const std::filesystem::path& file)
 {
     // Handlers may be shell extensions that need COM on the calling thread.
+    // A missing file is answered here: the shell would report it in a message box of its own.
+    if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return fail(last_error_text());
     ComApartment apartment;
     const std::wstring path = file.wstring();
     SHELLEXECUTEINFOW info {};
     info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    // The shell's own interface stays on: a file that no program is associated with gets the
+    // "Open with" chooser instead of an error.
+    info.fMask = SEE_MASK_NOASYNC;
     info.lpVerb = L"open";
     info.lpFile = path.c_str();
     info.nShow = SW_SHOWNORMAL;

@@ -93,7 +93,10 @@ std::optional<ShortcutTarget> WindowsPlatform::resolve_shortcut(const std::files
     // a name that is not text.
     const std::wstring stem = shortcut.stem().wstring();
     const std::string name = !stem.empty() && is_well_formed_utf16(stem) ? narrow(stem) : path_text(target->filename());
-    return ShortcutTarget { name, program, path_text(shortcut) };
+    // The item opens the program itself: its icon comes from the program (a link file carries
+    // none that the icon reader finds), and the program is catalogued once, however many links
+    // lead to it; exclusion patterns match the program's path.
+    return ShortcutTarget { name, program, program };
 }
 
 std::vector<std::filesystem::path> WindowsPlatform::folders_scanned_for(const std::filesystem::path& folder)

@@ -84,13 +84,13 @@ TEST_F(CandidatesTest, OneCandidatePerProgramNamedByWhicheverCameFirst)
 
 TEST_F(CandidatesTest, ShortcutsThatStartOneProgramDifferentlyAreDistinct)
 {
-    platform_.shortcuts["/menu/writer.lnk"]
-        = { "Writer", "/opt/office/soffice", "/menu/writer.lnk", "/opt/office/soffice\n--writer" };
-    platform_.shortcuts["/menu/calc.lnk"]
-        = { "Calc", "/opt/office/soffice", "/menu/calc.lnk", "/opt/office/soffice\n--calc" };
-    platform_.shortcuts["/menu/Calc Copy.lnk"]
-        = { "Calc Copy", "/opt/office/soffice", "/menu/Calc Copy.lnk", "/OPT/office/soffice\n--CALC" };
-    auto found = find({ "/menu/writer.lnk", "/menu/calc.lnk", "/menu/Calc Copy.lnk" });
+    platform_.shortcuts["/menu/writer.desktop"]
+        = { "Writer", "/opt/office/soffice", "/menu/writer.desktop", "/opt/office/soffice\n--writer" };
+    platform_.shortcuts["/menu/calc.desktop"]
+        = { "Calc", "/opt/office/soffice", "/menu/calc.desktop", "/opt/office/soffice\n--calc" };
+    platform_.shortcuts["/menu/Calc Copy.desktop"]
+        = { "Calc Copy", "/opt/office/soffice", "/menu/Calc Copy.desktop", "/OPT/office/soffice\n--CALC" };
+    auto found = find({ "/menu/writer.desktop", "/menu/calc.desktop", "/menu/Calc Copy.desktop" });
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].name, "Writer");
     EXPECT_EQ(found[1].name, "Calc");
@@ -99,10 +99,22 @@ TEST_F(CandidatesTest, ShortcutsThatStartOneProgramDifferentlyAreDistinct)
 TEST_F(CandidatesTest, AShortcutsItemOpensWhatTheShortcutSaysAndIsKeyedByItsProgram)
 {
     // As on desktops where the entry itself is what gets opened.
-    shortcut("/share/applications/editor.lnk", "Text Editor", "/usr/bin/editor.exe", "/share/applications/editor.lnk");
-    EXPECT_EQ(find({ "/share/applications/editor.lnk", "/usr/bin/editor.exe" }),
-        (std::vector<Candidate> { { "Text Editor", "/share/applications/editor.lnk", "/share/applications/editor.lnk",
-            "/usr/bin/editor.exe\neditor.exe" } }));
+    shortcut("/share/applications/editor.desktop", "Text Editor", "/usr/bin/editor.exe",
+        "/share/applications/editor.desktop");
+    EXPECT_EQ(find({ "/share/applications/editor.desktop", "/usr/bin/editor.exe" }),
+        (std::vector<Candidate> {
+            { "Text Editor", "/share/applications/editor.desktop", "/share/applications/editor.desktop",
+                "/usr/bin/editor.exe\neditor.exe" } }));
+}
+
+TEST_F(CandidatesTest, AWindowsLinksItemOpensItsProgramWhateverElseTheLinkCarries)
+{
+    // A link is never what the item opens: two links to one program give one item, and the
+    // program is found again when the catalogue is scanned for it directly.
+    shortcut("/menu/Editor.lnk", "Text Editor", "/apps/Editor/editor.exe", "/menu/Editor.lnk");
+    shortcut("/menu/Tools/Editor (2).lnk", "Editor Again", "/apps/Editor/editor.exe", "/menu/Tools/Editor (2).lnk");
+    EXPECT_EQ(find({ "/menu/Editor.lnk", "/menu/Tools/Editor (2).lnk", "/apps/Editor/editor.exe" }),
+        (std::vector<Candidate> { { "Text Editor", "/apps/Editor/editor.exe", "/apps/Editor/editor.exe" } }));
 }
 
 TEST_F(CandidatesTest, AuxiliaryProgramsNonProgramShortcutsAndOtherFilesAreLeftOut)

@@ -2,7 +2,9 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "core/scan/folder_walk.h"
 #include "support/temp_dir.h"
@@ -64,7 +66,7 @@ TEST(FolderWalk, ADirectorysFilesComeRightAfterIt)
     ASSERT_EQ(files.size(), 7u);
     // Whatever order the file system lists, each subtree's files form one unbroken run.
     for (const char* subtree : { "x", "x/y", "z", "z/w" }) {
-        auto prefix = (dir / subtree).string() + "/";
+        auto prefix = (dir / subtree).make_preferred().string() + char(fs::path::preferred_separator);
         auto inside = [&](const fs::path& file) { return file.string().starts_with(prefix); };
         auto first = std::find_if(files.begin(), files.end(), inside);
         auto after = std::find_if_not(first, files.end(), inside);
@@ -74,6 +76,9 @@ TEST(FolderWalk, ADirectorysFilesComeRightAfterIt)
 
 TEST(FolderWalk, UnreadableEntriesAreLeftOutSilently)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "made of POSIX permission bits and symbolic links";
+#else
     TempDir dir;
     touch(dir / "kept.exe");
     fs::create_symlink(dir / "missing.exe", dir / "dangling.exe");
@@ -90,6 +95,7 @@ TEST(FolderWalk, UnreadableEntriesAreLeftOutSilently)
     EXPECT_TRUE(files_under(dir / "no such folder").empty());
 
     fs::permissions(dir / "locked", fs::perms::owner_all);
+#endif
 }
 
 #ifndef _WIN32

@@ -64,7 +64,7 @@ TEST_F(Shortcuts, ALinkToAProgramResolvesToItUnderTheLinksName)
     ASSERT_TRUE(target);
     EXPECT_EQ(target->display_name, "Mein Programm \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC");
     EXPECT_EQ(path_from_text(target->program), program);
-    EXPECT_EQ(path_from_text(target->opens), link);
+    EXPECT_EQ(path_from_text(target->opens), program); // the item opens the program, not the link
     EXPECT_EQ(target->identity, ""); // the program alone tells two shortcuts apart
 }
 
