@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "core/result.h"
 #include "core/ports/platform.h"
+#include "core/result.h"
 
 namespace quill {
 

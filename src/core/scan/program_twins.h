@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "core/app_state.h"
-#include "core/scan/scan_mode.h"
 #include "core/ports/platform.h"
+#include "core/scan/scan_mode.h"
 
 namespace quill::scan {
 

@@ -102,9 +102,8 @@ TEST_F(CandidatesTest, AShortcutsItemOpensWhatTheShortcutSaysAndIsKeyedByItsProg
     shortcut("/share/applications/editor.desktop", "Text Editor", "/usr/bin/editor.exe",
         "/share/applications/editor.desktop");
     EXPECT_EQ(find({ "/share/applications/editor.desktop", "/usr/bin/editor.exe" }),
-        (std::vector<Candidate> {
-            { "Text Editor", "/share/applications/editor.desktop", "/share/applications/editor.desktop",
-                "/usr/bin/editor.exe\neditor.exe" } }));
+        (std::vector<Candidate> { { "Text Editor", "/share/applications/editor.desktop",
+            "/share/applications/editor.desktop", "/usr/bin/editor.exe\neditor.exe" } }));
 }
 
 TEST_F(CandidatesTest, AWindowsLinksItemOpensItsProgramWhateverElseTheLinkCarries)
@@ -137,20 +136,20 @@ TEST_F(CandidatesTest, AMenuEntryStandsForTheProgramItStartsWithNothingAdded)
 {
     platform_.native_programs
         = { "/nowhere/bin/browser", "/nowhere/bin/office", "/nowhere/bin/vim", "/nowhere/bin/vim.basic" };
-    platform_.shortcuts["/apps/browser.lnk"] = { "Web Browser", "/nowhere/bin/browser", "/apps/browser.lnk" };
-    platform_.shortcuts["/apps/vim.lnk"] = { "Vim", "/nowhere/bin/vim", "/apps/vim.lnk", "/nowhere/bin/vim" };
-    platform_.shortcuts["/apps/writer.lnk"]
-        = { "Writer", "/nowhere/bin/office", "/apps/writer.lnk", "/nowhere/bin/office\n--writer" };
+    platform_.shortcuts["/apps/browser.desktop"] = { "Web Browser", "/nowhere/bin/browser", "/apps/browser.desktop" };
+    platform_.shortcuts["/apps/vim.desktop"] = { "Vim", "/nowhere/bin/vim", "/apps/vim.desktop", "/nowhere/bin/vim" };
+    platform_.shortcuts["/apps/writer.desktop"]
+        = { "Writer", "/nowhere/bin/office", "/apps/writer.desktop", "/nowhere/bin/office\n--writer" };
 
     auto found = find({ "/nowhere/bin/browser", "/nowhere/bin/office", "/nowhere/bin/vim", "/nowhere/bin/vim.basic",
-        "/apps/browser.lnk", "/apps/vim.lnk", "/apps/writer.lnk" });
+        "/apps/browser.desktop", "/apps/vim.desktop", "/apps/writer.desktop" });
     std::vector<std::string> names;
     for (const auto& candidate : found)
         names.push_back(candidate.name);
     // The office program stays: its entry starts it as something more specific. vim.basic is its
     // own file here (the fake file system has no links), so it stays too.
     EXPECT_EQ(names, (std::vector<std::string> { "office", "vim.basic", "Web Browser", "Vim", "Writer" }));
-    EXPECT_EQ(found[2].path, "/apps/browser.lnk");
+    EXPECT_EQ(found[2].path, "/apps/browser.desktop");
     EXPECT_EQ(found[2].twin_key, "/nowhere/bin/browser\nbrowser"); // no such file here: the path as it is
     EXPECT_EQ(found[4].twin_key, "") << "an entry with arguments of its own has no twin";
 }

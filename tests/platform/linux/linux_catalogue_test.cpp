@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/startup/data_folder.h"
 #include "app/commands/register.h"
+#include "app/startup/data_folder.h"
 #include "platform/linux/icon_theme.h"
 #include "platform/linux/linux_platform.h"
 #include "support/temp_dir.h"

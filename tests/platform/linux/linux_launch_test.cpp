@@ -21,8 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/startup/data_folder.h"
 #include "app/commands/register.h"
+#include "app/startup/data_folder.h"
 #include "core/catalogue/statements.h"
 #include "core/launching/launch_commands.h"
 #include "platform/linux/linux_platform.h"
