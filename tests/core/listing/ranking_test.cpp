@@ -8,32 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/listing/listing_records.h"
 #include "core/listing/query_text.h"
 #include "core/listing/ranking.h"
 #include "core/listing/searchable_items.h"
 
 namespace quill::listing {
 namespace {
-
-constexpr std::int64_t kNow = 1'700'000'000;
-constexpr std::int64_t kWeek = 7 * 24 * 3600;
-
-AppRecord named(std::string name, std::vector<std::string> tags = {})
-{
-    AppRecord record;
-    record.id = name;
-    record.name = std::move(name);
-    record.tags = std::move(tags);
-    return record;
-}
-
-std::vector<std::string> names_of(const std::vector<AppRecord>& records)
-{
-    std::vector<std::string> names;
-    for (const auto& record : records)
-        names.push_back(record.name);
-    return names;
-}
 
 TEST(SearchText, TrimsUnicodeWhiteSpaceThenLowerCases)
 {

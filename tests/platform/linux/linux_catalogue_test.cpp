@@ -18,43 +18,16 @@
 #include "app/startup/data_folder.h"
 #include "platform/linux/icon_theme.h"
 #include "platform/linux/linux_platform.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 namespace quill {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ScopedEnvironment;
 using testing::TempDir;
 using testing::write_file;
-
-// Sets environment variables for one test and puts the old values back afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment& set(const std::string& name, std::optional<std::string> value)
-    {
-        if (!saved_.contains(name)) {
-            const char* old = std::getenv(name.c_str());
-            saved_[name] = old == nullptr ? std::nullopt : std::optional<std::string>(old);
-        }
-        apply(name, value);
-        return *this;
-    }
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : saved_)
-            apply(name, value);
-    }
-
-private:
-    static void apply(const std::string& name, const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 void copy_with_mode(const fs::path& from, const fs::path& to, fs::perms mode)
 {

@@ -28,6 +28,7 @@
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/process_facts.h"
 #include "platform/linux/terminal.h"
+#include "support/scoped_environment.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -37,36 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_file;
+using testing::ScopedEnvironment;
 using testing::TempDir;
 using testing::write_file;
-
-class ScopedEnvironment {
-public:
-    ScopedEnvironment& set(const std::string& name, std::optional<std::string> value)
-    {
-        if (!saved_.contains(name)) {
-            const char* old = std::getenv(name.c_str());
-            saved_[name] = old == nullptr ? std::nullopt : std::optional<std::string>(old);
-        }
-        apply(name, value);
-        return *this;
-    }
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : saved_)
-            apply(name, value);
-    }
-
-private:
-    static void apply(const std::string& name, const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv(name.c_str(), value->c_str(), 1);
-        else
-            ::unsetenv(name.c_str());
-    }
-    std::map<std::string, std::optional<std::string>> saved_;
-};
 
 void make_executable(const fs::path& file, const std::string& text)
 {
