@@ -18,7 +18,7 @@ bool BackgroundTasks::start(std::function<void(std::stop_token)> task)
     }
     auto finished = std::make_shared<std::atomic<bool>>(false);
     running_.push_back(Running { std::jthread([task = std::move(task), finished](std::stop_token stop) {
-                                    task(stop);
+                                    task(std::move(stop));
                                     finished->store(true);
                                 }),
         finished });
@@ -38,7 +38,7 @@ void BackgroundTasks::stop()
     // Each jthread joins as the list goes.
 }
 
-bool BackgroundTasks::sleep_for(std::stop_token stop, std::chrono::milliseconds delay)
+bool BackgroundTasks::sleep_for(const std::stop_token& stop, std::chrono::milliseconds delay)
 {
     std::mutex mutex;
     std::condition_variable_any wake;

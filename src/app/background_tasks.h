@@ -28,7 +28,7 @@ public:
     void stop();
 
     // Sleeps for `delay` unless stop is requested first; true when the whole delay passed.
-    static bool sleep_for(std::stop_token stop, std::chrono::milliseconds delay);
+    static bool sleep_for(const std::stop_token& stop, std::chrono::milliseconds delay);
 
 private:
     struct Running {
