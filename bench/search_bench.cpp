@@ -8,8 +8,10 @@
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/search_bench
 //
 // Each call is timed on its own; the summary at the end gives the median per call for each size,
-// the peer's median and how many times faster get_apps is. "after a write" is get_apps right after a
-// launch was counted, when the catalogue must be read again. The data folders go under
+// the peer's median and how many times faster get_apps is, both with the items cached and right
+// after a write. "after a write" is get_apps right after a launch was counted, which the cached
+// items follow by reading that one row again. The peer's figure is a whole process (start, read the
+// names file, filter, exit), not a search inside a running program. The data folders go under
 // $QUILL_BENCH_DIR (default: the system's temporary folder).
 
 #include <algorithm>
@@ -375,13 +377,15 @@ void print_summary()
     std::printf("; second pass:");
     for (const char* query : kForgivingQueries)
         std::printf(" \"%s\"", query);
-    std::printf("\n%9s %16s %16s %16s %16s %12s\n", "items", "get_apps ms", "second pass ms", "after write ms",
-        "fzf --filter ms", "fzf/get_apps");
+    std::printf("\n%9s %16s %16s %16s %16s %12s %12s\n", "items", "get_apps ms", "second pass ms", "after write ms",
+        "fzf --filter ms", "fzf/get_apps", "fzf/after");
     for (const auto& [size, medians] : g_medians) {
         const double ratio = medians.get_apps > 0 ? medians.fzf / medians.get_apps : 0;
-        std::printf("%9d %16.4f %16.4f %16.3f %16.3f %11.0fx\n", size, medians.get_apps, medians.second_pass,
-            medians.after_write, medians.fzf, ratio);
+        const double after_ratio = medians.after_write > 0 ? medians.fzf / medians.after_write : 0;
+        std::printf("%9d %16.4f %16.4f %16.3f %16.3f %11.0fx %11.1fx\n", size, medians.get_apps, medians.second_pass,
+            medians.after_write, medians.fzf, ratio, after_ratio);
     }
+    std::printf("fzf's figure is a whole process: start, read the names file, filter, exit.\n");
 }
 
 } // namespace

@@ -144,6 +144,27 @@ TEST_F(GetApps, EqualScoresKeepTheStatementOrder)
     EXPECT_EQ(queried, unqueried);
 }
 
+TEST_F(ListingTest, GetAppsByIdsAnswersExactlyTheListedOnesInListingOrder)
+{
+    const auto rare = store({ .name = "Rare" });
+    const auto often = store({ .name = "Often", .launch_count = 7 });
+    const auto hidden = store({ .name = "Hidden", .excluded = true });
+    const auto file = store({ .name = "notes.txt", .type = "file" });
+    for (int other = 0; other < 5; ++other)
+        store({ .name = "Other", .launch_count = 3 });
+
+    const auto by_ids = [&](const std::vector<std::string>& ids) {
+        return names("get_apps_by_ids", { { "appIds", ids } });
+    };
+    EXPECT_EQ(
+        by_ids({ rare, "no-such-id", hidden, file, often, rare }), (std::vector<std::string> { "Often", "Rare" }));
+    EXPECT_EQ(by_ids({}), std::vector<std::string> {});
+    // After a write the answer follows it, as get_apps does.
+    ASSERT_TRUE(catalogue::set_item_excluded(*app_.state->db.lock(), often, true));
+    EXPECT_EQ(by_ids({ rare, often }), std::vector<std::string> { "Rare" });
+    EXPECT_FALSE(app_.call("get_apps_by_ids", R"({"appIds":"Rare#1"})")) << "a text is not a list of ids";
+}
+
 TEST_F(ListingTest, RecordsCarryTheirIconAsADataUrlFromTheCache)
 {
     const auto icons = app_.paths.icons_dir;

@@ -31,6 +31,11 @@ void register_listing_commands(CommandTable& table)
         return as_json_array(listing::get_apps(context, *snapshot, query, limit));
     });
 
+    table.add("get_apps_by_ids", [snapshot](AppContext& context, const CommandArgs& args) -> Result<Json> {
+        auto app_ids = TRY(args.strings("appIds"));
+        return as_json_array(listing::get_apps_by_ids(context, *snapshot, app_ids));
+    });
+
     table.add("get_items_by_type", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
         auto item_type = TRY(args.string("itemType"));
         return as_json_array(listing::get_items_by_type(context, item_type));

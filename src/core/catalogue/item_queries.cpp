@@ -17,12 +17,36 @@ std::string select_items(std::string_view filter_and_order)
 
 } // namespace
 
+namespace {
+
+constexpr std::string_view kLaunchable
+    = "is_excluded = 0 AND (item_type = 'app' OR item_type = 'command' OR item_type IS NULL)";
+
+} // namespace
+
 Result<std::vector<AppRecord>> list_launchable_items(Database& database)
 {
+    // The id settles ties, so that listed_before can place one re-read item exactly where this puts it.
     return detail::query_all(database,
-        select_items("WHERE is_excluded = 0 AND (item_type = 'app' OR item_type = 'command' OR item_type IS NULL) "
-                     "ORDER BY launch_count DESC, last_launched DESC"),
+        select_items(
+            std::string("WHERE ") + std::string(kLaunchable) + " ORDER BY launch_count DESC, last_launched DESC, id"),
         read_item_row);
+}
+
+bool listed_before(const AppRecord& first, const AppRecord& second)
+{
+    if (first.launch_count != second.launch_count)
+        return first.launch_count > second.launch_count;
+    // SQLite sorts a missing time below every time, so descending puts it last.
+    if (first.last_launched != second.last_launched)
+        return first.last_launched > second.last_launched;
+    return first.id < second.id;
+}
+
+Result<std::optional<AppRecord>> find_launchable_item(Database& database, std::string_view item_id)
+{
+    return detail::query_first(
+        database, select_items(std::string("WHERE id = ?1 AND ") + std::string(kLaunchable)), read_item_row, item_id);
 }
 
 Result<std::vector<AppRecord>> list_excluded_apps(Database& database)

@@ -16,7 +16,14 @@ namespace quill::catalogue {
 
 // Items the launcher lists: not excluded, of type "app" or "command" (or no type, which means
 // "app"); most launched first, never-launched last among equal counts.
+// Among equal counts and times, by id.
 Result<std::vector<AppRecord>> list_launchable_items(Database& database);
+
+// Whether list_launchable_items puts `first` before `second`.
+bool listed_before(const AppRecord& first, const AppRecord& second);
+
+// The item if list_launchable_items would list it; nothing otherwise (no such id, excluded, another type).
+Result<std::optional<AppRecord>> find_launchable_item(Database& database, std::string_view item_id);
 
 // Excluded applications (type "app" or none), by name.
 Result<std::vector<AppRecord>> list_excluded_apps(Database& database);

@@ -16,6 +16,17 @@ std::int64_t as_flag(bool value)
     return value ? 1 : 0;
 }
 
+// Runs a write that touches only the listed items and, once it has committed, notes it on the
+// connection so that cached copies of the items can follow it row by row.
+Result<std::int64_t> write_items(Database& database, std::vector<std::string> item_ids, const auto& write)
+{
+    const auto changes_before = database.total_changes();
+    auto written = write();
+    if (written)
+        database.note_item_write(changes_before, std::move(item_ids));
+    return written;
+}
+
 } // namespace
 
 Result<std::int64_t> insert_item(Database& database, const AppRecord& record)
@@ -38,12 +49,16 @@ Result<std::int64_t> delete_included_items_of_folder(Database& database, std::st
 
 Result<std::int64_t> delete_item(Database& database, std::string_view item_id)
 {
-    return detail::run_write(database, "DELETE FROM apps WHERE id = ?1", item_id);
+    return write_items(database, { std::string(item_id) },
+        [&] { return detail::run_write(database, "DELETE FROM apps WHERE id = ?1", item_id); });
 }
 
 Result<std::int64_t> rename_item(Database& database, std::string_view item_id, std::string_view new_name)
 {
-    return detail::run_write(database, "UPDATE apps SET name = ?1, is_renamed = 1 WHERE id = ?2", new_name, item_id);
+    return write_items(database, { std::string(item_id) }, [&] {
+        return detail::run_write(
+            database, "UPDATE apps SET name = ?1, is_renamed = 1 WHERE id = ?2", new_name, item_id);
+    });
 }
 
 Result<std::int64_t> set_item_tags(Database& database, std::string_view item_id, const std::vector<std::string>& tags)
@@ -51,12 +66,16 @@ Result<std::int64_t> set_item_tags(Database& database, std::string_view item_id,
     auto text = tags_to_text(tags);
     if (!text)
         return fail(text.error());
-    return detail::run_write(database, "UPDATE apps SET tags = ?1 WHERE id = ?2", *text, item_id);
+    return write_items(database, { std::string(item_id) },
+        [&] { return detail::run_write(database, "UPDATE apps SET tags = ?1 WHERE id = ?2", *text, item_id); });
 }
 
 Result<std::int64_t> set_item_excluded(Database& database, std::string_view item_id, bool excluded)
 {
-    return detail::run_write(database, "UPDATE apps SET is_excluded = ?1 WHERE id = ?2", as_flag(excluded), item_id);
+    return write_items(database, { std::string(item_id) }, [&] {
+        return detail::run_write(
+            database, "UPDATE apps SET is_excluded = ?1 WHERE id = ?2", as_flag(excluded), item_id);
+    });
 }
 
 std::string set_items_excluded_sql(bool excluded, std::size_t id_count)
@@ -90,9 +109,7 @@ Result<std::int64_t> set_chunk_excluded(Database& database, std::span<const std:
     return database.changes();
 }
 
-} // namespace
-
-Result<std::int64_t> set_items_excluded(Database& database, std::span<const std::string> item_ids, bool excluded)
+Result<std::int64_t> set_listed_items_excluded(Database& database, std::span<const std::string> item_ids, bool excluded)
 {
     if (item_ids.size() <= kMaxIdsPerStatement)
         return item_ids.empty() ? 0 : set_chunk_excluded(database, item_ids, excluded);
@@ -117,17 +134,34 @@ Result<std::int64_t> set_items_excluded(Database& database, std::span<const std:
     return changed;
 }
 
+// Beyond this many items, reading them one by one costs about as much as reading every item.
+constexpr std::size_t kMostItemsFollowed = 256;
+
+} // namespace
+
+Result<std::int64_t> set_items_excluded(Database& database, std::span<const std::string> item_ids, bool excluded)
+{
+    if (item_ids.size() > kMostItemsFollowed)
+        return set_listed_items_excluded(database, item_ids, excluded);
+    return write_items(database, std::vector<std::string>(item_ids.begin(), item_ids.end()),
+        [&] { return set_listed_items_excluded(database, item_ids, excluded); });
+}
+
 Result<std::int64_t> record_item_launch(Database& database, std::string_view item_id, std::int64_t now)
 {
-    return detail::run_write(
-        database, "UPDATE apps SET launch_count = launch_count + 1, last_launched = ?1 WHERE id = ?2", now, item_id);
+    return write_items(database, { std::string(item_id) }, [&] {
+        return detail::run_write(database,
+            "UPDATE apps SET launch_count = launch_count + 1, last_launched = ?1 WHERE id = ?2", now, item_id);
+    });
 }
 
 Result<std::int64_t> update_command_exe_path(
     Database& database, std::string_view item_id, std::string_view encoded_command)
 {
-    return detail::run_write(
-        database, "UPDATE apps SET exe_path = ?1 WHERE id = ?2 AND item_type = 'command'", encoded_command, item_id);
+    return write_items(database, { std::string(item_id) }, [&] {
+        return detail::run_write(database, "UPDATE apps SET exe_path = ?1 WHERE id = ?2 AND item_type = 'command'",
+            encoded_command, item_id);
+    });
 }
 
 } // namespace quill::catalogue

@@ -50,6 +50,7 @@ Database::~Database()
 
 Database::Database(Database&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr))
+    , item_writes_(std::exchange(other.item_writes_, {}))
 {
 }
 
@@ -59,8 +60,20 @@ Database& Database::operator=(Database&& other) noexcept
         if (handle_ != nullptr)
             sqlite3_close_v2(handle_);
         handle_ = std::exchange(other.handle_, nullptr);
+        item_writes_ = std::exchange(other.item_writes_, {});
     }
     return *this;
+}
+
+void Database::note_item_write(std::int64_t changes_before, std::vector<std::string> item_ids)
+{
+    // Inside an open transaction the write may still be rolled back, which total_changes never
+    // shows: leave the chain broken so that readers read everything again.
+    if (in_transaction())
+        return;
+    item_writes_.push_back(ItemWrite { changes_before, total_changes(), std::move(item_ids) });
+    if (item_writes_.size() > kItemWritesKept)
+        item_writes_.pop_front();
 }
 
 Result<Database> Database::open_or_create(const std::filesystem::path& file)

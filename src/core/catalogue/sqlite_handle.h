@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "core/result.h"
 
@@ -56,6 +59,19 @@ public:
     // cascades removed included; it moves with every write this connection makes, and with no other.
     [[nodiscard]] std::int64_t total_changes() const;
 
+    // The program's own committed writes that touched only known items, newest last: a reader that
+    // holds a copy of the items can bring it up to date by reading just those rows again. A write
+    // that is not noted here (a scan, a registration) breaks the chain of total_changes, and such a
+    // reader must read everything again.
+    struct ItemWrite {
+        std::int64_t changes_before = 0;
+        std::int64_t changes_after = 0;
+        std::vector<std::string> item_ids;
+    };
+    static constexpr std::size_t kItemWritesKept = 64;
+    void note_item_write(std::int64_t changes_before, std::vector<std::string> item_ids);
+    [[nodiscard]] const std::deque<ItemWrite>& item_writes() const { return item_writes_; }
+
 private:
     explicit Database(sqlite3* handle)
         : handle_(handle)
@@ -63,6 +79,7 @@ private:
     }
 
     sqlite3* handle_ = nullptr;
+    std::deque<ItemWrite> item_writes_;
 };
 
 // One prepared statement, finalized when destroyed. Parameters are numbered from 1, columns from 0.

@@ -1,5 +1,8 @@
 #include "core/listing/catalogue_snapshot.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,26 +20,52 @@ Result<CatalogueVersion> read_catalogue_version(catalogue::Database& database)
     return CatalogueVersion { &database, database.total_changes(), *data_version };
 }
 
+namespace {
+
+// The items written between two states of this connection, when every write between them was
+// noted; nothing when any was not (a scan, a registration) or the notes no longer reach back.
+std::optional<std::vector<std::string>> items_written_between(
+    const catalogue::Database& database, std::int64_t from_changes, std::int64_t to_changes)
+{
+    const auto& writes = database.item_writes();
+    auto write = std::ranges::find(writes, from_changes, &catalogue::Database::ItemWrite::changes_before);
+    std::vector<std::string> ids;
+    std::int64_t reached = from_changes;
+    for (; write != writes.end() && reached != to_changes; ++write) {
+        if (write->changes_before != reached)
+            return std::nullopt;
+        ids.insert(ids.end(), write->item_ids.begin(), write->item_ids.end());
+        reached = write->changes_after;
+    }
+    if (reached != to_changes)
+        return std::nullopt;
+    std::ranges::sort(ids);
+    const auto repeated = std::ranges::unique(ids);
+    ids.erase(repeated.begin(), repeated.end());
+    return ids;
+}
+
+} // namespace
+
 Result<std::shared_ptr<const SearchableItems>> CatalogueSnapshot::launchable_items(
     Guarded<catalogue::Database>& catalogue)
 {
-    CatalogueVersion seen;
-    {
-        auto access = catalogue.lock_unpoisoned();
-        if (!access)
-            return fail(access.error());
-        auto version = read_catalogue_version(**access);
-        if (!version)
-            return fail(version.error());
-        seen = *version;
-    }
+    return bring_up_to_date(catalogue, true);
+}
+
+Result<std::shared_ptr<const SearchableItems>> CatalogueSnapshot::bring_up_to_date(
+    Guarded<catalogue::Database>& catalogue, bool may_follow_writes)
+{
+    CatalogueVersion held_at;
+    bool holding = false;
     {
         std::lock_guard lock(mutex_);
-        if (items_ && version_ == seen)
-            return items_;
+        held_at = version_;
+        holding = items_ != nullptr;
     }
 
     CatalogueVersion read_at;
+    std::optional<std::vector<std::string>> followed_ids;
     std::vector<AppRecord> records;
     {
         auto access = catalogue.lock_unpoisoned();
@@ -46,19 +75,53 @@ Result<std::shared_ptr<const SearchableItems>> CatalogueSnapshot::launchable_ite
         auto version = read_catalogue_version(**access);
         if (!version)
             return fail(version.error());
-        auto rows = catalogue::list_launchable_items(**access);
-        if (!rows)
-            return fail(rows.error());
         read_at = *version;
-        records = std::move(*rows);
+        if (holding && held_at == read_at) {
+            std::lock_guard lock(mutex_);
+            if (items_ && version_ == read_at)
+                return std::shared_ptr<const SearchableItems>(items_);
+        }
+        // Only this connection's own noted writes can be followed row by row; another process's
+        // write moves data_version, and then every row is read again.
+        if (may_follow_writes && holding && held_at.connection == read_at.connection
+            && held_at.data_version == read_at.data_version)
+            followed_ids = items_written_between(**access, held_at.own_changes, read_at.own_changes);
+        if (followed_ids) {
+            for (const auto& id : *followed_ids) {
+                auto row = catalogue::find_launchable_item(**access, id);
+                if (!row)
+                    return fail(row.error());
+                if (*row)
+                    records.push_back(std::move(**row));
+            }
+        } else {
+            auto rows = catalogue::list_launchable_items(**access);
+            if (!rows)
+                return fail(rows.error());
+            records = std::move(*rows);
+        }
     }
-    auto items = std::make_shared<const SearchableItems>(std::move(records));
-    {
-        std::lock_guard lock(mutex_);
+
+    std::unique_lock lock(mutex_);
+    if (followed_ids && items_ && version_ == held_at) {
+        // A search still reading the old items keeps them: change a copy instead.
+        if (items_.use_count() > 1)
+            items_ = std::make_shared<SearchableItems>(*items_);
+        items_->replace(*followed_ids, std::move(records), catalogue::listed_before);
         version_ = read_at;
-        items_ = items;
+        return std::shared_ptr<const SearchableItems>(items_);
     }
-    return items;
+    if (followed_ids) {
+        // Another caller moved the items on meanwhile; what was read applies to a state they no
+        // longer hold, so they answer only if they already show this one, else read everything.
+        if (items_ && version_ == read_at)
+            return std::shared_ptr<const SearchableItems>(items_);
+        lock.unlock();
+        return bring_up_to_date(catalogue, false);
+    }
+    version_ = read_at;
+    items_ = std::make_shared<SearchableItems>(std::move(records));
+    return std::shared_ptr<const SearchableItems>(items_);
 }
 
 } // namespace quill::listing

@@ -25,9 +25,10 @@ struct CatalogueVersion {
 // Runs under the catalogue lock.
 Result<CatalogueVersion> read_catalogue_version(catalogue::Database& database);
 
-// The launchable items as of the last read of the catalogue, read again only once the catalogue
-// has been written since. Searching then needs no statement and no lower-casing, and answers
-// exactly what a fresh read would.
+// The launchable items as of the last read of the catalogue, brought up to date once the catalogue
+// has been written since: row by row for this program's own noted writes to single items, read
+// again in full for anything else. Searching then needs no statement and no lower-casing, and
+// answers exactly what a fresh read would.
 class CatalogueSnapshot {
 public:
     // Takes the catalogue lock for the version check and, when stale, for the one read; never while
@@ -35,9 +36,12 @@ public:
     Result<std::shared_ptr<const SearchableItems>> launchable_items(Guarded<catalogue::Database>& catalogue);
 
 private:
+    Result<std::shared_ptr<const SearchableItems>> bring_up_to_date(
+        Guarded<catalogue::Database>& catalogue, bool may_follow_writes);
+
     std::mutex mutex_;
     CatalogueVersion version_;
-    std::shared_ptr<const SearchableItems> items_;
+    std::shared_ptr<SearchableItems> items_;
 };
 
 } // namespace quill::listing

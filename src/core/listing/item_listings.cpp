@@ -1,5 +1,7 @@
 #include "core/listing/item_listings.h"
 
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "core/catalogue/statements.h"
@@ -43,6 +45,21 @@ Result<std::vector<AppRecord>> get_apps(
         return fail(items.error());
     const auto now = context.platform.unix_seconds_now();
     return with_icons(context, list_for_query(**items, query, now, limit));
+}
+
+Result<std::vector<AppRecord>> get_apps_by_ids(
+    CoreServices& context, CatalogueSnapshot& snapshot, std::span<const std::string> app_ids)
+{
+    auto items = snapshot.launchable_items(context.state.db);
+    if (!items)
+        return fail(items.error());
+    const std::unordered_set<std::string_view> wanted(app_ids.begin(), app_ids.end());
+    std::vector<AppRecord> found;
+    for (const auto& record : (*items)->records()) {
+        if (wanted.contains(record.id))
+            found.push_back(record);
+    }
+    return with_icons(context, std::move(found));
 }
 
 Result<std::vector<AppRecord>> get_items_by_type(CoreServices& context, std::string_view item_type)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@ namespace quill::listing {
 // matching ones, best first. At most `limit` items, cut after ranking.
 Result<std::vector<AppRecord>> get_apps(
     CoreServices& context, CatalogueSnapshot& snapshot, const std::optional<std::string>& query, std::uint32_t limit);
+
+// Those of `app_ids` that the launcher's list holds, in its order; ids it does not hold (unknown,
+// excluded, of another type) are left out. Answers the home grid's pinned items without the whole list.
+Result<std::vector<AppRecord>> get_apps_by_ids(
+    CoreServices& context, CatalogueSnapshot& snapshot, std::span<const std::string> app_ids);
 
 // Visible items of exactly this type, by name.
 Result<std::vector<AppRecord>> get_items_by_type(CoreServices& context, std::string_view item_type);

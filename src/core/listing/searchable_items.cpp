@@ -1,6 +1,7 @@
 #include "core/listing/searchable_items.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "core/listing/byte_mask.h"
@@ -33,6 +34,51 @@ bool has_katakana(std::string_view utf8)
 
 } // namespace
 
+// Everything a search compares for one item, prepared from its record.
+struct SearchableItems::PreparedItem {
+    std::string name;
+    std::string folded_name;
+    std::vector<std::string> tags;
+    std::vector<std::string> folded_tags;
+    std::uint64_t byte_mask = 0;
+    std::uint64_t folded_byte_mask = 0;
+    std::uint8_t folded_traits = 0;
+};
+
+SearchableItems::PreparedItem SearchableItems::prepare(const AppRecord& record)
+{
+    PreparedItem item;
+    item.name = lower_case(record.name);
+    const std::uint64_t name_mask = byte_mask(item.name);
+    item.byte_mask = name_mask;
+    item.folded_byte_mask = name_mask;
+    // Most names are ASCII, which folding leaves as they are and which hold no katakana.
+    if (std::ranges::all_of(item.name, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
+        item.folded_traits |= kAscii;
+        item.folded_name = item.name;
+    } else {
+        item.folded_name = fold_kana_and_width(item.name);
+        if (item.folded_name != item.name) {
+            item.folded_traits |= kChangedByFolding;
+            item.folded_byte_mask = byte_mask(item.folded_name);
+        }
+        if (has_katakana(item.folded_name))
+            item.folded_traits |= kHasKatakana;
+    }
+    for (const auto& tag : record.tags) {
+        item.tags.push_back(lower_case(tag));
+        item.folded_tags.push_back(fold_kana_and_width(item.tags.back()));
+        item.byte_mask |= byte_mask(item.tags.back());
+        if (item.folded_tags.back() != item.tags.back()) {
+            item.folded_traits |= kChangedByFolding;
+            item.folded_byte_mask |= byte_mask(item.folded_tags.back());
+        } else {
+            item.folded_byte_mask |= byte_mask(item.tags.back());
+        }
+    }
+    return item;
+}
+
 SearchableItems::SearchableItems(std::vector<AppRecord> records)
     : records_(std::move(records))
 {
@@ -44,46 +90,99 @@ SearchableItems::SearchableItems(std::vector<AppRecord> records)
     folded_name_ends_.reserve(records_.size());
     folded_byte_masks_.reserve(records_.size());
     folded_traits_.reserve(records_.size());
-    for (const auto& record : records_) {
-        auto name = lower_case(record.name);
-        const std::uint64_t name_mask = byte_mask(name);
-        std::uint64_t mask = name_mask;
-        std::uint8_t traits = 0;
-        std::uint64_t folded_mask = name_mask;
-        // Most names are ASCII, which folding leaves as they are and which hold no katakana.
-        if (std::ranges::all_of(name, [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
-            traits |= kAscii;
-            folded_names_ += name;
-        } else {
-            const auto folded_name = fold_kana_and_width(name);
-            if (folded_name != name) {
-                traits |= kChangedByFolding;
-                folded_mask = byte_mask(folded_name);
-            }
-            if (has_katakana(folded_name))
-                traits |= kHasKatakana;
-            folded_names_ += folded_name;
-        }
-        folded_name_ends_.push_back(folded_names_.size());
-        names_ += name;
-        name_ends_.push_back(names_.size());
-        for (const auto& tag : record.tags) {
-            tags_.push_back(lower_case(tag));
-            folded_tags_.push_back(fold_kana_and_width(tags_.back()));
-            mask |= byte_mask(tags_.back());
-            if (folded_tags_.back() != tags_.back()) {
-                traits |= kChangedByFolding;
-                folded_mask |= byte_mask(folded_tags_.back());
-            } else {
-                folded_mask |= byte_mask(tags_.back());
-            }
-        }
-        tag_ends_.push_back(tags_.size());
-        byte_masks_.push_back(mask);
-        folded_byte_masks_.push_back(folded_mask);
-        folded_traits_.push_back(traits);
-        frequency_bonuses_.push_back(frequency_bonus(record.launch_count));
-        last_launched_.push_back(record.last_launched);
+    for (std::size_t position = 0; position < records_.size(); ++position)
+        place(position, prepare(records_[position]));
+}
+
+namespace {
+
+// Splices `text` into the back-to-back `texts` as entry `position` of `ends`.
+void insert_text(std::string& texts, std::vector<std::size_t>& ends, std::size_t position, std::string_view text)
+{
+    const std::size_t begin = position == 0 ? 0 : ends[position - 1];
+    texts.insert(begin, text);
+    ends.insert(ends.begin() + static_cast<std::ptrdiff_t>(position), begin + text.size());
+    for (auto at = ends.begin() + static_cast<std::ptrdiff_t>(position) + 1; at != ends.end(); ++at)
+        *at += text.size();
+}
+
+void erase_text(std::string& texts, std::vector<std::size_t>& ends, std::size_t position)
+{
+    const std::size_t begin = position == 0 ? 0 : ends[position - 1];
+    const std::size_t length = ends[position] - begin;
+    texts.erase(begin, length);
+    ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto at = ends.begin() + static_cast<std::ptrdiff_t>(position); at != ends.end(); ++at)
+        *at -= length;
+}
+
+template <typename T> void insert_at(std::vector<T>& values, std::size_t position, T value)
+{
+    values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), std::move(value));
+}
+
+template <typename T> void erase_at(std::vector<T>& values, std::size_t position)
+{
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+} // namespace
+
+void SearchableItems::place(std::size_t position, PreparedItem item)
+{
+    const AppRecord& record = records_[position];
+    insert_text(names_, name_ends_, position, item.name);
+    insert_text(folded_names_, folded_name_ends_, position, item.folded_name);
+    const std::size_t tags_begin = position == 0 ? 0 : tag_ends_[position - 1];
+    const auto tag_count = item.tags.size();
+    tags_.insert(tags_.begin() + static_cast<std::ptrdiff_t>(tags_begin), std::make_move_iterator(item.tags.begin()),
+        std::make_move_iterator(item.tags.end()));
+    folded_tags_.insert(folded_tags_.begin() + static_cast<std::ptrdiff_t>(tags_begin),
+        std::make_move_iterator(item.folded_tags.begin()), std::make_move_iterator(item.folded_tags.end()));
+    insert_at(tag_ends_, position, tags_begin + tag_count);
+    for (auto at = tag_ends_.begin() + static_cast<std::ptrdiff_t>(position) + 1; at != tag_ends_.end(); ++at)
+        *at += tag_count;
+    insert_at(byte_masks_, position, item.byte_mask);
+    insert_at(folded_byte_masks_, position, item.folded_byte_mask);
+    insert_at(folded_traits_, position, item.folded_traits);
+    insert_at(frequency_bonuses_, position, frequency_bonus(record.launch_count));
+    insert_at(last_launched_, position, record.last_launched);
+}
+
+void SearchableItems::remove(std::size_t position)
+{
+    erase_text(names_, name_ends_, position);
+    erase_text(folded_names_, folded_name_ends_, position);
+    const std::size_t tags_begin = position == 0 ? 0 : tag_ends_[position - 1];
+    const std::size_t tag_count = tag_ends_[position] - tags_begin;
+    const auto first_tag = static_cast<std::ptrdiff_t>(tags_begin);
+    const auto last_tag = static_cast<std::ptrdiff_t>(tags_begin + tag_count);
+    tags_.erase(tags_.begin() + first_tag, tags_.begin() + last_tag);
+    folded_tags_.erase(folded_tags_.begin() + first_tag, folded_tags_.begin() + last_tag);
+    erase_at(tag_ends_, position);
+    for (auto at = tag_ends_.begin() + static_cast<std::ptrdiff_t>(position); at != tag_ends_.end(); ++at)
+        *at -= tag_count;
+    erase_at(byte_masks_, position);
+    erase_at(folded_byte_masks_, position);
+    erase_at(folded_traits_, position);
+    erase_at(frequency_bonuses_, position);
+    erase_at(last_launched_, position);
+    erase_at(records_, position);
+}
+
+void SearchableItems::replace(std::span<const std::string> item_ids, std::vector<AppRecord> listed_now,
+    const std::function<bool(const AppRecord&, const AppRecord&)>& listed_before)
+{
+    for (const auto& id : item_ids) {
+        const auto found = std::ranges::find(records_, id, &AppRecord::id);
+        if (found != records_.end())
+            remove(static_cast<std::size_t>(found - records_.begin()));
+    }
+    for (auto& record : listed_now) {
+        const auto at = std::ranges::upper_bound(records_, record, listed_before);
+        const auto position = static_cast<std::size_t>(at - records_.begin());
+        records_.insert(at, std::move(record));
+        place(position, prepare(records_[position]));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,7 +17,7 @@ namespace quill::listing {
 // The items the launcher lists, in the catalogue's listing order, with everything a search compares
 // prepared once: names and tags lower-cased and kept back to back, the same again with width and
 // kana folded for the forgiving second look, and the frequency bonus.
-// Immutable once built, so any number of searches may read it at the same time.
+// Searches only read it, so any number may run at the same time; `replace` needs it to itself.
 class SearchableItems {
 public:
     SearchableItems() = default;
@@ -32,7 +33,18 @@ public:
     [[nodiscard]] std::vector<ScoredPosition> search(
         std::string_view search_text, std::int64_t now, std::size_t limit) const;
 
+    // Brings the items up to date after writes that touched only `item_ids`: drops those items and
+    // places each of `listed_now` (the ones among them that are still listed, as read again) where
+    // `listed_before` orders it. Costs one item's preparation each, not the whole list's.
+    void replace(std::span<const std::string> item_ids, std::vector<AppRecord> listed_now,
+        const std::function<bool(const AppRecord&, const AppRecord&)>& listed_before);
+
 private:
+    struct PreparedItem;
+    static PreparedItem prepare(const AppRecord& record);
+    // Stores what `prepare` made for records_[position], moving the entries after it along.
+    void place(std::size_t position, PreparedItem item);
+    void remove(std::size_t position);
     [[nodiscard]] std::string_view lowered_name(std::size_t position) const;
     [[nodiscard]] std::span<const std::string> lowered_tags(std::size_t position) const;
     [[nodiscard]] double launch_bonuses(std::size_t position, std::int64_t now) const;

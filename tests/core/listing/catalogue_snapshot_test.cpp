@@ -84,6 +84,10 @@ TEST_F(SnapshotTest, EveryKindOfWriteShowsInTheNextListing)
     struct Write {
         const char* what;
         std::function<Result<std::int64_t>(Database&)> run;
+        // The program's own write to known items: the cached items are changed where they are,
+        // not read again. Anything else (an insert as a scan makes, a cascade, another process)
+        // must be read again in full.
+        bool followed_in_place;
     };
     const std::string hidden[] = { "Compass", "Notes" };
     const Write writes[] = {
@@ -91,17 +95,19 @@ TEST_F(SnapshotTest, EveryKindOfWriteShowsInTheNextListing)
             [](Database& db) {
                 store(db, "Compass", "folder-a");
                 return Result<std::int64_t>(1);
-            } },
-        { "rename", [](Database& db) { return catalogue::rename_item(db, "Discord", "Chat"); } },
-        { "tags", [](Database& db) { return catalogue::set_item_tags(db, "Calc Online", { "Work" }); } },
-        { "exclude", [](Database& db) { return catalogue::set_item_excluded(db, "Code", true); } },
-        { "include", [](Database& db) { return catalogue::set_item_excluded(db, "Code", false); } },
-        { "launch", [](Database& db) { return catalogue::record_item_launch(db, "Notes", kNow - 60); } },
-        { "bulk exclude", [&](Database& db) { return catalogue::set_items_excluded(db, hidden, true); } },
-        { "command", [](Database& db) { return catalogue::update_command_exe_path(db, "Discord", "chat --min"); } },
-        { "delete", [](Database& db) { return catalogue::delete_item(db, "Calc Online"); } },
-        { "folder cascade", [](Database& db) { return catalogue::delete_folder(db, "folder-b"); } },
-        { "other connection", [&](Database&) { return catalogue::rename_item(*other, "Code", "Cobalt"); } },
+            },
+            false },
+        { "rename", [](Database& db) { return catalogue::rename_item(db, "Discord", "Chat"); }, true },
+        { "tags", [](Database& db) { return catalogue::set_item_tags(db, "Calc Online", { "Work" }); }, true },
+        { "exclude", [](Database& db) { return catalogue::set_item_excluded(db, "Code", true); }, true },
+        { "include", [](Database& db) { return catalogue::set_item_excluded(db, "Code", false); }, true },
+        { "launch", [](Database& db) { return catalogue::record_item_launch(db, "Notes", kNow - 60); }, true },
+        { "bulk exclude", [&](Database& db) { return catalogue::set_items_excluded(db, hidden, true); }, true },
+        { "command", [](Database& db) { return catalogue::update_command_exe_path(db, "Discord", "chat --min"); },
+            true },
+        { "delete", [](Database& db) { return catalogue::delete_item(db, "Calc Online"); }, true },
+        { "folder cascade", [](Database& db) { return catalogue::delete_folder(db, "folder-b"); }, false },
+        { "other connection", [&](Database&) { return catalogue::rename_item(*other, "Code", "Cobalt"); }, false },
     };
 
     auto [before, fresh] = cached_and_fresh();
@@ -112,6 +118,7 @@ TEST_F(SnapshotTest, EveryKindOfWriteShowsInTheNextListing)
 
     for (const auto& write : writes) {
         SCOPED_TRACE(write.what);
+        const SearchableItems* held_before = snapshot_.launchable_items(app_.state->db)->get();
         {
             auto db = app_.state->db.lock();
             auto changed = write.run(*db);
@@ -121,8 +128,40 @@ TEST_F(SnapshotTest, EveryKindOfWriteShowsInTheNextListing)
         auto [cached, expected] = cached_and_fresh();
         EXPECT_EQ(cached, expected);
         EXPECT_NE(cached, before) << "a write that changes no listing proves nothing";
+        EXPECT_EQ(snapshot_.launchable_items(app_.state->db)->get() == held_before, write.followed_in_place);
         before = cached;
     }
+}
+
+TEST_F(SnapshotTest, ItemsChangedInPlaceAreFoundByBothSearchesAndKeepTheirPlace)
+{
+    ASSERT_TRUE(snapshot_.launchable_items(app_.state->db));
+    {
+        auto db = app_.state->db.lock();
+        // Half-width katakana, found only by the forgiving search's folded texts.
+        ASSERT_TRUE(catalogue::rename_item(*db, "Coffee", "\xEF\xBD\xBA\xEF\xBD\xB0\xEF\xBE\x8B\xEF\xBD\xB0"));
+        ASSERT_TRUE(catalogue::set_item_tags(*db, "Console", { "\xEF\xBD\x94\xEF\xBD\x85\xEF\xBD\x92\xEF\xBD\x8D" }));
+        // Equal counts and times tie; the id orders them.
+        ASSERT_TRUE(catalogue::record_item_launch(*db, "Notes", kNow));
+        ASSERT_TRUE(catalogue::record_item_launch(*db, "Code", kNow));
+    }
+    auto items = snapshot_.launchable_items(app_.state->db);
+    ASSERT_TRUE(items) << items.error();
+    const auto ids_for = [&](const char* query) {
+        std::vector<std::string> ids;
+        for (const auto& record : listing::list_for_query(**items, std::string(query), kNow, 100))
+            ids.push_back(record.id);
+        return ids;
+    };
+    // "コーヒー" written in full-width katakana; "term" in plain letters.
+    EXPECT_EQ(ids_for("\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x92\xE3\x83\xBC"), std::vector<std::string> { "Coffee" });
+    EXPECT_EQ(ids_for("term"), std::vector<std::string> { "Console" });
+    const auto& listed = (*items)->records();
+    ASSERT_GE(listed.size(), 2U);
+    EXPECT_EQ(listed[0].id, "Code");
+    EXPECT_EQ(listed[1].id, "Notes");
+    auto [cached, fresh] = cached_and_fresh();
+    EXPECT_EQ(cached, fresh);
 }
 
 TEST_F(SnapshotTest, ListingsDuringWritesFromOtherTasksEndWhereAFreshReadEnds)

@@ -44,9 +44,6 @@ import {
   withPinnedItems,
 } from "./state";
 
-// Enough for every listed item: used only when a pinned item lies beyond the home load's answer.
-const ALL_ITEMS = 4294967295;
-
 export const SETTINGS_WINDOW = {
   label: "settings",
   url: "/",
@@ -122,11 +119,12 @@ export function LauncherView() {
       return;
     }
     const byId = new Map(answer.map((app) => [app.id, app]));
-    if (padPinned(list, c, r).some((id) => id !== "" && !byId.has(id))) {
-      // A pinned item may lie beyond the most launched hundred; only the full listing can tell
-      // whether it is gone.
+    // A pinned item may lie beyond the most launched hundred: ask for exactly those, and an id
+    // that does not come back is gone.
+    const missing = padPinned(list, c, r).filter((id) => id !== "" && !byId.has(id));
+    if (missing.length > 0) {
       try {
-        for (const app of await invoke<AppRecord[]>("get_apps", { query: null, limit: ALL_ITEMS }))
+        for (const app of await invoke<AppRecord[]>("get_apps_by_ids", { appIds: missing }))
           byId.set(app.id, app);
       } catch {
         return;
