@@ -94,7 +94,7 @@ ToggleOutcome decide_toggle(bool visible, bool blur_recent, bool same_monitor)
 
 void toggle(AppContext& context)
 {
-    if (context.windows == nullptr)
+    if (context.windows == nullptr || !context.windows->main_exists())
         return;
     auto& windows = *context.windows;
     bool was_enabled = suspend_blur_hide(context.state);
