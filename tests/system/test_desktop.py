@@ -160,6 +160,32 @@ class LauncherTest(unittest.TestCase):
             second.stop()
             shutil.rmtree(elsewhere, ignore_errors=True)
 
+    def test_an_install_folder_it_cannot_write_to_keeps_the_data_in_the_users_data_folder(self):
+        launcher = Launcher()
+        self.launcher = launcher
+        data_home = tempfile.mkdtemp(prefix="quill-data-home-")
+        try:
+            data = os.path.join(data_home, "quillmere")
+            os.makedirs(data)
+            shutil.copy(os.path.join(launcher.folder, "settings.json"), data)
+            # A read-only bind mount of the program's folder in a mount namespace of its own: what a
+            # system-wide install is to a user, even for root.
+            folder = launcher.folder
+            script = f"mount --bind '{folder}' '{folder}' && mount -o remount,bind,ro '{folder}' && exec '{launcher.program}'"
+            with open(os.path.join(data_home, "stderr.txt"), "w", encoding="utf-8") as stderr:
+                launcher.process = subprocess.Popen(["unshare", "-m", "sh", "-c", script], stdout=subprocess.DEVNULL,
+                                                    stderr=stderr, env=dict(os.environ, XDG_DATA_HOME=data_home))
+            log = os.path.join(data, "debug.log")
+            loaded = lambda: os.path.exists(log) and "page: main loaded" in open(log, encoding="utf-8").read()
+            self.assertTrue(wait_for(loaded, timeout=20), open(os.path.join(data_home, "stderr.txt")).read())
+            self.assertTrue(os.path.exists(os.path.join(data, "launcher.db")))
+            self.assertFalse(os.path.exists(os.path.join(folder, "launcher.db")))
+            double_tap()
+            self.assertTrue(wait_for(lambda: launcher.window() is not None))
+        finally:
+            launcher.stop()
+            shutil.rmtree(data_home, ignore_errors=True)
+
     def test_a_held_combination_toggles_once(self):
         launcher = self.start({"hotkey": "Ctrl+Alt+Space"})
         # xdotool's key-down leaves the key down: the server repeats it until the key-up.
