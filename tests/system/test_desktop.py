@@ -134,7 +134,10 @@ class LauncherTest(unittest.TestCase):
         self.assertEqual(launcher.log().count("instance: toggle"), 2)
 
         # The tray's icon lives in the user's runtime folder, not in a new temporary folder per run.
-        runtime = os.path.join(os.environ["XDG_RUNTIME_DIR"], "quillmere")
+        if os.environ.get("XDG_RUNTIME_DIR"):
+            runtime = os.path.join(os.environ["XDG_RUNTIME_DIR"], "quillmere")
+        else:
+            runtime = os.path.expanduser("~/.cache/quillmere-runtime")
         self.assertTrue(os.path.exists(os.path.join(runtime, "tray-icon", "quillmere.png")))
         self.assertEqual(stat.S_IMODE(os.stat(runtime).st_mode), 0o700)
 

@@ -1,6 +1,7 @@
 #include "shell/linux/private_runtime_folder.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <glib.h>
@@ -11,7 +12,12 @@ namespace quill::linux_shell {
 
 Result<std::filesystem::path> private_runtime_folder()
 {
-    std::filesystem::path folder = std::filesystem::path(g_get_user_runtime_dir()) / "quillmere";
+    // Without a runtime folder the user's cache folder stands in, under a name of its own: the web
+    // view keeps its cache in "quillmere" there.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::filesystem::path folder = runtime != nullptr && runtime[0] == '/'
+        ? std::filesystem::path(runtime) / "quillmere"
+        : std::filesystem::path(g_get_user_cache_dir()) / "quillmere-runtime";
     if (!folder.is_absolute())
         return fail("no runtime folder for this user");
     std::error_code ignored;
