@@ -9,6 +9,32 @@ std::filesystem::path data_dir_for(const std::optional<std::filesystem::path>& e
     return executable->parent_path();
 }
 
+namespace {
+
+// Asked by doing: permissions, read-only mounts and access lists all answer the same way.
+bool can_write_in(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    auto probe = folder / ".quillmere-write-probe";
+    bool created = std::filesystem::create_directory(probe, error);
+    if (error)
+        return false;
+    if (!created && !std::filesystem::is_directory(probe, error))
+        return false;
+    std::filesystem::remove(probe, error);
+    return true;
+}
+
+} // namespace
+
+std::filesystem::path choose_data_dir(
+    const std::filesystem::path& beside_program, const std::optional<std::filesystem::path>& per_user)
+{
+    if (!per_user || can_write_in(beside_program))
+        return beside_program;
+    return *per_user;
+}
+
 void copy_legacy_data(const std::optional<std::filesystem::path>& legacy_dir, const std::filesystem::path& catalogue,
     const std::filesystem::path& icons_dir)
 {

@@ -134,15 +134,23 @@ namespace {
 
 // A launcher window that is only a visibility flag, and a count of hides.
 struct VisibilityOnlyHost final : WindowHost {
+    bool exists = true;
     bool visible = true;
     int hides = 0;
+    int shows = 0;
 
+    bool main_exists() override { return exists; }
     bool main_visible() override { return visible; }
     ScreenPoint pointer() override { return {}; }
     std::optional<MonitorInfo> monitor_at(ScreenPoint) override { return MonitorInfo { 7, { 0, 0, 1920, 1080 } }; }
     MonitorHandle main_monitor() override { return 7; }
     std::optional<ScreenRect> main_rect() override { return ScreenRect {}; }
-    Status show_main() override { return {}; }
+    Status show_main() override
+    {
+        visible = true;
+        ++shows;
+        return {};
+    }
     Status hide_main() override
     {
         visible = false;
@@ -176,6 +184,25 @@ TEST(FocusLoss, HidesAVisibleLauncherButNotOneAlreadyHidden)
     on_main_focus_changed(*app.context, false);
     EXPECT_EQ(host.hides, 1);
     EXPECT_FALSE(app.state->last_blur.lock()->has_value());
+}
+
+TEST(Toggle, WithoutTheLauncherWindowDoesNothingAndLeavesBlurHideAlone)
+{
+    testing::AppFixture app;
+    VisibilityOnlyHost host;
+    host.exists = false;
+    host.visible = false;
+    app.context->windows = &host;
+
+    toggle(*app.context);
+    EXPECT_EQ(host.shows, 0);
+    EXPECT_TRUE(*app.state->blur_hide.lock());
+
+    // The same host with its window present shows it: the check above is not a dead trigger.
+    host.exists = true;
+    toggle(*app.context);
+    EXPECT_EQ(host.shows, 1);
+    app.context->background.stop();
 }
 
 } // namespace

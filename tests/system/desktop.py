@@ -76,6 +76,32 @@ class ForeignKeyGrab:
         self.xlib.XCloseDisplay(self.display)
 
 
+class ForeignKeyboardGrab:
+    """Another X client holding the whole keyboard, the way an open menu or a VM viewer does."""
+
+    def __init__(self):
+        import ctypes
+        self.xlib = ctypes.CDLL("libX11.so.6")
+        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
+        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.xlib.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                            ctypes.c_int, ctypes.c_ulong]
+        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.xlib.XOpenDisplay(None)
+        root = self.xlib.XDefaultRootWindow(self.display)
+        grab_success = 0
+        status = self.xlib.XGrabKeyboard(self.display, root, 0, 1, 1, 0)
+        self.xlib.XSync(self.display, 0)
+        if status != grab_success:
+            raise AssertionError(f"XGrabKeyboard answered {status}")
+
+    def close(self):
+        self.xlib.XCloseDisplay(self.display)
+
+
 def screenshot(name):
     path = os.path.join(SCREENSHOTS, name + ".png")
     run("import", "-window", "root", path)
@@ -98,10 +124,10 @@ class Launcher:
     def cli(self, command, arguments):
         return run(CLI, "--data-dir", self.folder, command, json.dumps(arguments), check=False)
 
-    def start(self):
+    def start(self, env=None):
         self.stderr_path = os.path.join(self.folder, "stderr.txt")
         with open(self.stderr_path, "w", encoding="utf-8") as stderr:
-            self.process = subprocess.Popen([self.program], stdout=subprocess.DEVNULL, stderr=stderr)
+            self.process = subprocess.Popen([self.program], stdout=subprocess.DEVNULL, stderr=stderr, env=env)
         if not wait_for(lambda: "page: main loaded" in self.log(), timeout=20):
             raise AssertionError("the page did not load:\n" + self.log())
         return self

@@ -20,13 +20,17 @@ display=90
 while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
 export DISPLAY=:$display
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+# The program keeps its one-instance endpoint in the user's runtime folder: a fresh one per run
+# keeps these tests clear of a launcher that runs elsewhere on the machine.
+XDG_RUNTIME_DIR=$(mktemp -d /tmp/quill-runtime-XXXXXX)
+export XDG_RUNTIME_DIR
 
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
 }
-trap cleanup EXIT
+trap 'cleanup; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
 Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)

@@ -2,12 +2,14 @@
 
 import os
 import re
+import shutil
 import stat
 import subprocess
+import tempfile
 import time
 import unittest
 
-from desktop import ForeignKeyGrab, Launcher, active_window, double_tap, geometry, run, screenshot, wait_for
+from desktop import ForeignKeyboardGrab, ForeignKeyGrab, Launcher, active_window, double_tap, geometry, run, screenshot, wait_for
 
 # The default settings give a 626 × 460 window; openbox without a panel leaves the whole screen as
 # the work area: centred horizontally, one third of the free height down.
@@ -122,6 +124,127 @@ class LauncherTest(unittest.TestCase):
         self.assertIn("toggle: -> HIDE", launcher.log())
         self.assertNotIn("blur_hide -> hiding", launcher.log())
 
+    def test_the_command_line_reaches_the_running_instance(self):
+        launcher = self.start()
+        for _ in range(2):
+            shown = launcher.window() is not None
+            answer = subprocess.run([launcher.program, "--toggle"], capture_output=True, text=True, timeout=10)
+            self.assertEqual((answer.returncode, answer.stdout, answer.stderr), (0, "", ""))
+            self.assertTrue(wait_for(lambda: (launcher.window() is None) == shown), launcher.log())
+        self.assertEqual(launcher.log().count("instance: toggle"), 2)
+
+        # The tray's icon lives in the user's runtime folder, not in a new temporary folder per run.
+        if os.environ.get("XDG_RUNTIME_DIR"):
+            runtime = os.path.join(os.environ["XDG_RUNTIME_DIR"], "quillmere")
+        else:
+            runtime = os.path.expanduser("~/.cache/quillmere-runtime")
+        self.assertTrue(os.path.exists(os.path.join(runtime, "tray-icon", "quillmere.png")))
+        self.assertEqual(stat.S_IMODE(os.stat(runtime).st_mode), 0o700)
+
+        answer = subprocess.run([launcher.program, "--quit"], capture_output=True, text=True, timeout=10)
+        self.assertEqual(answer.returncode, 0, answer.stderr)
+        self.assertEqual(launcher.process.wait(timeout=10), 0)
+        # With nothing running, --quit starts nothing.
+        self.assertEqual(subprocess.run([launcher.program, "--quit"], timeout=10).returncode, 0)
+        self.assertEqual(subprocess.run([launcher.program, "--bogus"], capture_output=True, timeout=10).returncode, 2)
+
+    def test_each_runtime_folder_has_its_own_instance(self):
+        # Another user, or the same user in another session: a launcher there does not stop this one.
+        first = self.start()
+        elsewhere = tempfile.mkdtemp(prefix="quill-runtime-")
+        os.chmod(elsewhere, 0o700)
+        second = Launcher()
+        try:
+            second.start(env=dict(os.environ, XDG_RUNTIME_DIR=elsewhere))
+            self.assertIsNone(first.process.poll())
+            self.assertIsNone(second.process.poll())
+            self.assertTrue(os.path.exists(os.path.join(elsewhere, "quillmere", "instance.socket")))
+        finally:
+            second.stop()
+            shutil.rmtree(elsewhere, ignore_errors=True)
+
+    def test_an_install_folder_it_cannot_write_to_keeps_the_data_in_the_users_data_folder(self):
+        launcher = Launcher()
+        self.launcher = launcher
+        data_home = tempfile.mkdtemp(prefix="quill-data-home-")
+        try:
+            data = os.path.join(data_home, "quillmere")
+            os.makedirs(data)
+            shutil.copy(os.path.join(launcher.folder, "settings.json"), data)
+            # A read-only bind mount of the program's folder in a mount namespace of its own: what a
+            # system-wide install is to a user, even for root.
+            folder = launcher.folder
+            script = f"mount --bind '{folder}' '{folder}' && mount -o remount,bind,ro '{folder}' && exec '{launcher.program}'"
+            with open(os.path.join(data_home, "stderr.txt"), "w", encoding="utf-8") as stderr:
+                launcher.process = subprocess.Popen(["unshare", "-m", "sh", "-c", script], stdout=subprocess.DEVNULL,
+                                                    stderr=stderr, env=dict(os.environ, XDG_DATA_HOME=data_home))
+            log = os.path.join(data, "debug.log")
+            loaded = lambda: os.path.exists(log) and "page: main loaded" in open(log, encoding="utf-8").read()
+            self.assertTrue(wait_for(loaded, timeout=20), open(os.path.join(data_home, "stderr.txt")).read())
+            self.assertTrue(os.path.exists(os.path.join(data, "launcher.db")))
+            self.assertFalse(os.path.exists(os.path.join(folder, "launcher.db")))
+            double_tap()
+            self.assertTrue(wait_for(lambda: launcher.window() is not None))
+        finally:
+            launcher.stop()
+            shutil.rmtree(data_home, ignore_errors=True)
+
+    def test_a_held_combination_toggles_once(self):
+        launcher = self.start({"hotkey": "Ctrl+Alt+Space"})
+        # xdotool's key-down leaves the key down: the server repeats it until the key-up.
+        run("xdotool", "keydown", "ctrl+alt+space")
+        time.sleep(1.5)
+        run("xdotool", "keyup", "space")
+        run("xdotool", "keyup", "ctrl+alt")
+        self.assertIsNotNone(wait_for(launcher.window), launcher.log())
+        time.sleep(0.3)
+        self.assertEqual(launcher.log().count("toggle: visible="), 1, launcher.log())
+        # The release did nothing either; the next press toggles again.
+        run("xdotool", "key", "ctrl+alt+space")
+        self.assertTrue(wait_for(lambda: launcher.window() is None), launcher.log())
+
+    def test_a_close_request_hides_the_launcher_and_the_trigger_shows_it_again(self):
+        launcher = self.start()
+        double_tap()
+        window = wait_for(launcher.window)
+        self.assertIsNotNone(window)
+        self.assertTrue(wait_for(lambda: active_window() == window))
+        run("xdotool", "key", "alt+F4")  # openbox's close binding: a WM_DELETE_WINDOW request
+        self.assertTrue(wait_for(lambda: launcher.window() is None), "the close request left it shown")
+        self.assertIsNone(launcher.process.poll())
+        time.sleep(0.5)
+        double_tap()
+        self.assertEqual(wait_for(launcher.window), window, "the same window did not come back")
+
+    def test_the_tray_shows_the_launcher_where_it_last_was(self):
+        launcher = self.start()
+        item = wait_for(find_tray_menu)
+        self.assertIsNotNone(item, "no tray menu on the session bus")
+        double_tap()
+        window = wait_for(launcher.window)
+        self.assertIsNotNone(window)
+        time.sleep(1.0)
+        run("xdotool", "windowmove", window, "100", "150")
+        self.assertTrue(wait_for(lambda: (geometry(window)["X"], geometry(window)["Y"]) == (100, 150)))
+        time.sleep(0.3)
+        double_tap()
+        self.assertTrue(wait_for(lambda: launcher.window() is None))
+        tray_click(item, "ランチャーを表示")
+        self.assertIsNotNone(wait_for(launcher.window))
+        time.sleep(0.5)
+        place = geometry(window)
+        self.assertEqual((place["X"], place["Y"]), (100, 150))
+
+    def test_a_double_tap_is_seen_while_another_program_holds_the_keyboard(self):
+        launcher = self.start()
+        grab = ForeignKeyboardGrab()
+        try:
+            double_tap()
+            self.assertTrue(wait_for(lambda: "poll: double-tap detected" in launcher.log(), timeout=3),
+                            launcher.log())
+        finally:
+            grab.close()
+
     def test_a_combination_another_program_holds_is_reported_and_leaves_no_trigger(self):
         control_alt = 4 | 8
         grab = ForeignKeyGrab("space", control_alt)
@@ -165,6 +288,16 @@ class LauncherTest(unittest.TestCase):
 
         click("終了")
         self.assertEqual(launcher.process.wait(timeout=10), 0)
+
+
+def tray_click(item, label):
+    """Chooses the tray menu's entry with that label, as a tray host does on a click."""
+    bus_name, menu_path = item
+    layout = run("gdbus", "call", "--session", "--dest", bus_name, "--object-path", menu_path,
+                 "--method", "com.canonical.dbusmenu.GetLayout", "0", "int32 -1", "@as []").stdout
+    ids = {text: entry for entry, text in re.findall(r"\((\d+), \{[^}]*'label': <'([^']*)'>", layout)}
+    run("gdbus", "call", "--session", "--dest", bus_name, "--object-path", menu_path, "--method",
+        "com.canonical.dbusmenu.Event", ids[label], "clicked", "<0>", "0")
 
 
 def find_tray_menu():

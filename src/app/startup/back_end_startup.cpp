@@ -11,7 +11,7 @@ namespace quill {
 
 Result<StartedBackEnd> start_back_end(Platform& platform)
 {
-    auto paths = data_paths_in(data_dir_for(platform.executable_path()));
+    auto paths = data_paths_in(choose_data_dir(data_dir_for(platform.executable_path()), platform.per_user_data_dir()));
     auto catalogue = prepare_data_dir(platform, paths);
     if (!catalogue)
         return fail(catalogue.error());

@@ -14,6 +14,10 @@ namespace quill {
 // The tray menu's entries.
 enum class TrayEntry { Show, Settings, Quit };
 
+// What a later start of the program asks of the running one (for desktops where a command is the
+// only way to bind a shortcut or to quit).
+enum class InstanceCommand { Toggle, Show, Settings, Quit };
+
 // What the start-up sequence asks of one desktop's front end (shell/linux, shell/windows). Every call
 // is made on the thread that runs the event loop.
 struct DesktopShell {
@@ -34,6 +38,9 @@ struct DesktopShell {
     virtual Status create_tray(std::function<void(TrayEntry)> on_entry) = 0;
     // Shows and raises the launcher window where it last was, without moving it.
     virtual Status present_main() = 0;
+    // Hands commands from later starts to `on_command` on the event loop's thread. A shell whose
+    // later starts only end (their single-instance guard has no channel) has nothing to serve.
+    virtual void serve_instance_commands(std::function<void(InstanceCommand)> on_command) { (void)on_command; }
 
     // Runs the event loop until `quit`; answers the exit status given there.
     virtual int run_event_loop() = 0;

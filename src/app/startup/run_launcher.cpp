@@ -115,6 +115,22 @@ int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& ta
     auto tray = shell.create_tray([&shell, &pages](TrayEntry entry) { on_tray_entry(entry, shell, pages); });
     if (!tray)
         return fatal(tray.error());
+    shell.serve_instance_commands([&context, &shell, &pages](InstanceCommand command) {
+        switch (command) {
+        case InstanceCommand::Toggle:
+            context.on_trigger();
+            return;
+        case InstanceCommand::Show:
+            on_tray_entry(TrayEntry::Show, shell, pages);
+            return;
+        case InstanceCommand::Settings:
+            on_tray_entry(TrayEntry::Settings, shell, pages);
+            return;
+        case InstanceCommand::Quit:
+            on_tray_entry(TrayEntry::Quit, shell, pages);
+            return;
+        }
+    });
 
     load_settings_at_start(context);
 

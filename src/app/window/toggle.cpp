@@ -97,7 +97,13 @@ void toggle(AppContext& context)
     if (context.windows == nullptr)
         return;
     auto& windows = *context.windows;
+    // Blur hide goes off before anything waits on the window's thread: the focus loss that our own
+    // key grab causes is handled there meanwhile and must find it off.
     bool was_enabled = suspend_blur_hide(context.state);
+    if (!windows.main_exists()) {
+        restore_blur_hide_now(context.state, was_enabled);
+        return;
+    }
 
     bool visible = windows.main_visible();
     auto cursor = windows.pointer();

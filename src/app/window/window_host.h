@@ -44,6 +44,8 @@ struct RgbaTint {
 struct WindowHost {
     virtual ~WindowHost() = default;
 
+    // False once the launcher window is gone (or was never made): a trigger then does nothing.
+    virtual bool main_exists() = 0;
     virtual bool main_visible() = 0;
     virtual ScreenPoint pointer() = 0;
     // The monitor holding the point, else the nearest one; nothing when the display has none.

@@ -63,6 +63,10 @@ struct Platform {
     // with the application identifier), or nothing when it cannot be determined.
     virtual std::optional<std::filesystem::path> legacy_data_dir() = 0;
 
+    // Where an installed program keeps this user's files when its own folder is not writable;
+    // nothing where the program is always portable.
+    virtual std::optional<std::filesystem::path> per_user_data_dir() { return std::nullopt; }
+
     // Fills `out` from the system's cryptographic random source.
     virtual Status random_bytes(std::span<std::byte> out) = 0;
 

@@ -53,6 +53,15 @@ std::optional<std::filesystem::path> LinuxPlatform::legacy_data_dir()
     return *config / "com.launcher.app";
 }
 
+std::optional<std::filesystem::path> LinuxPlatform::per_user_data_dir()
+{
+    if (const char* configured = std::getenv("XDG_DATA_HOME"); configured != nullptr && configured[0] == '/')
+        return std::filesystem::path(configured) / "quillmere";
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        return std::filesystem::path(home) / ".local" / "share" / "quillmere";
+    return std::nullopt;
+}
+
 Status LinuxPlatform::random_bytes(std::span<std::byte> out)
 {
     std::size_t filled = 0;

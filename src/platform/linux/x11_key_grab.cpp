@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <poll.h>
@@ -154,6 +155,12 @@ private:
             return fail("cannot open the X display");
         grab_display.store(display_);
         previous_handler = XSetErrorHandler(on_x_error);
+        // A held key repeats as press after press; with detectable repeat the server sends no
+        // release in between, so a press while the key is down is a repeat. Servers without it send
+        // release-press pairs with one time stamp, which run() recognises instead.
+        Bool detectable = False;
+        XkbSetDetectableAutoRepeat(display_, True, &detectable);
+        detectable_repeat_ = detectable == True;
         // Lives as long as the process: nothing ends the combination before the process does.
         std::thread([this] { run(); }).detach();
         return {};
@@ -197,8 +204,18 @@ private:
             }
             XEvent event;
             XNextEvent(display_, &event);
+            if (event.type == KeyRelease) {
+                if (!detectable_repeat_ && is_repeat_release(event))
+                    continue;
+                key_down_ = false;
+                continue;
+            }
             if (event.type != KeyPress)
                 continue;
+            // A held combination toggles once: the repeats that follow the first press are ignored.
+            if (key_down_)
+                continue;
+            key_down_ = true;
             std::function<void()> handler;
             {
                 std::lock_guard handler_lock(handler_mutex_);
@@ -209,12 +226,28 @@ private:
         }
     }
 
+    // Without detectable repeat a repeat is a release followed at once by a press of the same key
+    // with the same time stamp: that pair is dropped together.
+    bool is_repeat_release(const XEvent& release)
+    {
+        if (XEventsQueued(display_, QueuedAfterReading) == 0)
+            return false;
+        XEvent next;
+        XPeekEvent(display_, &next);
+        if (next.type != KeyPress || next.xkey.time != release.xkey.time || next.xkey.keycode != release.xkey.keycode)
+            return false;
+        XNextEvent(display_, &next);
+        return true;
+    }
+
     std::mutex mutex_; // grabbing and releasing
     Display* display_ = nullptr;
     KeyCode keycode_ = 0;
     std::vector<unsigned> variants_;
     std::mutex handler_mutex_;
     std::function<void()> on_press_;
+    bool detectable_repeat_ = false;
+    bool key_down_ = false; // read and written by the event thread only
 };
 
 KeyGrabber& grabber()

@@ -5,6 +5,8 @@
 #include <cairo.h>
 #include <gdk/gdk.h>
 
+#include "shell/linux/private_runtime_folder.h"
+
 namespace quill::linux_shell {
 
 GdkPixbuf* draw_app_icon(int size)
@@ -42,12 +44,21 @@ GdkPixbuf* draw_app_icon(int size)
 
 std::optional<std::filesystem::path> write_icon_theme_folder(GdkPixbuf* icon)
 {
-    gchar* folder = g_dir_make_tmp("quillmere-icon-XXXXXX", nullptr);
-    if (folder == nullptr)
+    // One fixed folder, rewritten at each start: a run that is killed leaves nothing new behind.
+    auto runtime = private_runtime_folder();
+    if (!runtime)
         return std::nullopt;
-    std::filesystem::path path(folder);
-    g_free(folder);
-    if (!gdk_pixbuf_save(icon, (path / "quillmere.png").c_str(), "png", nullptr, nullptr))
+    std::filesystem::path path = *runtime / "tray-icon";
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error)
+        return std::nullopt;
+    // Written beside and renamed, so a tray host reading the icon never sees half a file.
+    auto written = path / "quillmere.png.new";
+    if (!gdk_pixbuf_save(icon, written.c_str(), "png", nullptr, nullptr))
+        return std::nullopt;
+    std::filesystem::rename(written, path / "quillmere.png", error);
+    if (error)
         return std::nullopt;
     return path;
 }

@@ -2,9 +2,13 @@
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
+#include <sys/socket.h>
+#include <unistd.h>
 // Xlib defines Status as a macro; the project's Status is a type.
 #undef Status
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -66,6 +70,64 @@ gboolean on_focus_signal(GtkWidget* window, GdkEventFocus* event, gpointer data)
     return FALSE;
 }
 
+// Where the launcher window last stood while shown. GTK forgets a window's place when it is unmapped
+// and would centre it again on the next map; showing it from the tray must keep it where it was.
+struct KeptPosition {
+    bool known = false;
+    int x = 0;
+    int y = 0;
+};
+
+gboolean note_position(GtkWidget* window, GdkEventConfigure* event, gpointer data)
+{
+    if (gtk_widget_get_mapped(window)) {
+        auto& kept = *static_cast<KeptPosition*>(data);
+        kept = KeptPosition { true, event->x, event->y };
+    }
+    return FALSE;
+}
+
+// Runs after GTK's own unmap handler has dropped the window's place: the next map starts from the
+// kept one. A move made while hidden (the trigger's placement) replaces it as before.
+void restore_position_for_next_map(GtkWidget* window, gpointer data)
+{
+    const auto& kept = *static_cast<KeptPosition*>(data);
+    if (kept.known)
+        gtk_window_move(GTK_WINDOW(window), kept.x, kept.y);
+}
+
+// One line from a later start of the program. The endpoint's folder admits only this user; the
+// peer's credentials are checked all the same, so no other account's process can steer us.
+gboolean on_instance_line(gint fd, GIOCondition, gpointer data)
+{
+    std::array<char, 64> buffer {};
+    auto received = ::recv(fd, buffer.data(), buffer.size() - 1, 0);
+    if (received > 0) {
+        std::string_view line(buffer.data(), static_cast<std::size_t>(received));
+        if (auto end = line.find('\n'); end != std::string_view::npos)
+            line = line.substr(0, end);
+        static_cast<GtkDesktopShell*>(data)->instance_command_received(line);
+    }
+    ::close(fd);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean on_instance_connection(gint listen_fd, GIOCondition, gpointer data)
+{
+    int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0)
+        return G_SOURCE_CONTINUE;
+    ucred peer {};
+    socklen_t length = sizeof(peer);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::geteuid()) {
+        ::close(fd);
+        return G_SOURCE_CONTINUE;
+    }
+    // Read when the line is there, so a peer that never writes holds up nothing.
+    g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_instance_line, data);
+    return G_SOURCE_CONTINUE;
+}
+
 std::optional<TrayEntry> tray_entry_named(const std::string& id)
 {
     if (id == "show")
@@ -83,7 +145,13 @@ WindowHost* GtkDesktopShell::create_main_window(host::PageHost& pages)
 {
     pages_ = std::make_unique<PageShell>(pages, main_thread_);
     windows_ = std::make_unique<GtkWindowHost>(*pages_, main_thread_);
-    pages_->create_window(launcher_window_options());
+    auto* window = pages_->create_window(launcher_window_options());
+    // A close request (Alt+F4, a window manager's close button) hides the launcher: the resident
+    // program keeps its one window for the next trigger.
+    g_signal_connect(window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
+    static KeptPosition kept_position;
+    g_signal_connect(window, "configure-event", G_CALLBACK(note_position), &kept_position);
+    g_signal_connect(window, "unmap", G_CALLBACK(restore_position_for_next_map), &kept_position);
     pages_->on_main_loaded([] { log_debug("page: main loaded"); });
     return windows_.get();
 }
@@ -153,6 +221,23 @@ Status GtkDesktopShell::present_main()
     return {};
 }
 
+void GtkDesktopShell::serve_instance_commands(std::function<void(InstanceCommand)> on_command)
+{
+    if (!instance_)
+        return;
+    on_instance_command_ = std::move(on_command);
+    instance_watch_ = g_unix_fd_add(instance_->listening_socket(), G_IO_IN, on_instance_connection, this);
+}
+
+void GtkDesktopShell::instance_command_received(std::string_view line)
+{
+    auto command = instance_command_for_word(line);
+    if (!command || !on_instance_command_)
+        return;
+    log_debug("instance: " + std::string(line));
+    on_instance_command_(*command);
+}
+
 int GtkDesktopShell::run_event_loop()
 {
     gtk_main();
@@ -168,15 +253,17 @@ void GtkDesktopShell::quit(int exit_status)
 void GtkDesktopShell::shut_down()
 {
     main_thread_.close();
+    if (instance_watch_ != 0) {
+        g_source_remove(instance_watch_);
+        instance_watch_ = 0;
+    }
+    on_instance_command_ = nullptr;
     key_watcher_.stop();
     tray_.reset();
     windows_.reset();
     pages_.reset();
-    if (icon_folder_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(*icon_folder_, ignored);
-        icon_folder_.reset();
-    }
+    // The icon folder stays: it has a fixed place, and the next start rewrites it.
+    icon_folder_.reset();
 }
 
 } // namespace quill::linux_shell

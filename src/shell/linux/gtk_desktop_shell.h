@@ -9,6 +9,7 @@
 #include "shell/linux/gtk_window_host.h"
 #include "shell/linux/main_thread.h"
 #include "shell/linux/page_shell.h"
+#include "shell/linux/single_instance.h"
 #include "shell/linux/tray_icon.h"
 #include "shell/linux/x11_key_watcher.h"
 
@@ -18,7 +19,11 @@ namespace quill::linux_shell {
 // StatusNotifier tray. Made on the thread that runs GTK, after gtk_init.
 class GtkDesktopShell final : public DesktopShell {
 public:
-    GtkDesktopShell() = default;
+    // `instance` is this user's single-instance endpoint, whose commands the shell serves.
+    explicit GtkDesktopShell(std::unique_ptr<SingleInstance> instance)
+        : instance_(std::move(instance))
+    {
+    }
     GtkDesktopShell(const GtkDesktopShell&) = delete;
     GtkDesktopShell& operator=(const GtkDesktopShell&) = delete;
     ~GtkDesktopShell() override { shut_down(); }
@@ -29,12 +34,15 @@ public:
     void watch_main_focus(std::function<void(bool focused)> on_change) override;
     Status create_tray(std::function<void(TrayEntry)> on_entry) override;
     Status present_main() override;
+    void serve_instance_commands(std::function<void(InstanceCommand)> on_command) override;
     int run_event_loop() override;
     void quit(int exit_status) override;
     void shut_down() override;
 
     // What a focus signal of the launcher window reports; public for GTK's C callback.
     void focus_changed(GtkWidget* window, bool focused);
+    // A command line that arrived on the endpoint; public for GLib's C callback.
+    void instance_command_received(std::string_view line);
 
 private:
     MainThread main_thread_;
@@ -43,6 +51,9 @@ private:
     X11KeyWatcher key_watcher_;
     std::unique_ptr<TrayIcon> tray_;
     std::function<void(bool)> on_focus_change_;
+    std::unique_ptr<SingleInstance> instance_;
+    std::function<void(InstanceCommand)> on_instance_command_;
+    guint instance_watch_ = 0;
     std::optional<std::filesystem::path> icon_folder_;
     int exit_status_ = 0;
 };

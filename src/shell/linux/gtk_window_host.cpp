@@ -35,6 +35,11 @@ template <typename Work> Status GtkWindowHost::on_main_window(Work work)
     return done ? *done : fail(kShellEnded);
 }
 
+bool GtkWindowHost::main_exists()
+{
+    return main_thread_.call([this] { return pages_.window("main") != nullptr; }).value_or(false);
+}
+
 bool GtkWindowHost::main_visible()
 {
     return main_thread_

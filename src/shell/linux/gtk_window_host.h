@@ -16,6 +16,7 @@ public:
     {
     }
 
+    bool main_exists() override;
     bool main_visible() override;
     ScreenPoint pointer() override;
     std::optional<MonitorInfo> monitor_at(ScreenPoint point) override;

@@ -1,6 +1,6 @@
-// quillmere: the launcher. One resident process with a tray icon and a hidden launcher window that a
-// double tap of Control (or a key combination) brings up. Takes no arguments; everything it keeps is
-// in the folder that holds it.
+// quillmere: the launcher. One resident process per user with a tray icon and a hidden launcher
+// window that a double tap of Control (or a key combination) brings up. A later start ends at once;
+// with one of the commands below it first hands that command to the running instance.
 
 #include <X11/Xlib.h>
 #include <gtk/gtk.h>
@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string_view>
 
 #include "app/commands/register.h"
 #include "app/startup/run_launcher.h"
@@ -16,10 +18,65 @@
 #include "shell/linux/gtk_desktop_shell.h"
 #include "shell/linux/single_instance.h"
 
-int main()
+namespace {
+
+constexpr std::string_view kUsage = R"(usage: quillmere [--toggle | --show | --settings | --quit]
+
+Starts the launcher, which stays in the background until a double tap of Control (or the key
+combination chosen in its settings) shows it. When it already runs, a plain start ends at once.
+
+  --toggle    show or hide the running launcher, as the trigger does
+              (bind this to a desktop shortcut where the desktop owns the keyboard)
+  --show      show the running launcher where it last was
+  --settings  open the running launcher's settings
+  --quit      end the running launcher
+  --help      this text
+
+The catalogue and settings live beside the program when its folder is writable, else in
+$XDG_DATA_HOME/quillmere (~/.local/share/quillmere).
+)";
+
+} // namespace
+
+int main(int argc, char** argv)
 {
+    std::optional<quill::InstanceCommand> command;
+    if (argc > 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (argc == 2) {
+        std::string_view argument = argv[1];
+        if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        command = quill::linux_shell::instance_command_for_argument(argument);
+        if (!command) {
+            std::cerr << "quillmere: unknown argument " << argument << "\n" << kUsage;
+            return 2;
+        }
+    }
+
     XInitThreads();
-    if (!quill::linux_shell::take_single_instance_guard())
+    auto instance = quill::linux_shell::SingleInstance::take();
+    if (!instance) {
+        std::cerr << "quillmere: " << instance.error() << std::endl;
+        return 1;
+    }
+    if (*instance == nullptr) {
+        if (!command)
+            return 0;
+        auto sent = quill::linux_shell::send_to_running_instance(*command);
+        if (!sent) {
+            std::cerr << "quillmere: " << sent.error() << std::endl;
+            return 1;
+        }
+        return 0;
+    }
+    // Nothing runs that could be ended. The other commands start the launcher, which is then
+    // hidden and waits for its trigger like any start.
+    if (command == quill::InstanceCommand::Quit)
         return 0;
     if (!gtk_init_check(nullptr, nullptr)) {
         std::cerr << "cannot open the display" << std::endl;
@@ -27,6 +84,6 @@ int main()
     }
     auto platform = quill::make_linux_platform(std::filesystem::read_symlink("/proc/self/exe"));
     auto table = quill::make_command_table();
-    quill::linux_shell::GtkDesktopShell shell;
+    quill::linux_shell::GtkDesktopShell shell(std::move(*instance));
     return quill::run_launcher(shell, *platform, table);
 }

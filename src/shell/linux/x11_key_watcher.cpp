@@ -40,13 +40,17 @@ Status X11KeyWatcher::start(TriggerMode& mode, std::function<void()> on_double_t
         return fail("cannot open the X display");
     int event = 0;
     int error = 0;
+    // From version 2.1 on, raw events reach the root window even while another client holds a
+    // keyboard grab (an open menu, a virtual machine's viewer); a 2.0 client gets none then.
     int major = 2;
-    int minor = 0;
+    int minor = 2;
     if (!XQueryExtension(display, "XInputExtension", &xi_opcode_, &event, &error)
         || XIQueryVersion(display, &major, &minor) != Success) {
         XCloseDisplay(display);
         return fail("the X server has no XInput 2");
     }
+    if (major == 2 && minor < 1)
+        log_debug("poll: the X server offers XInput 2.0 only: double taps are missed during keyboard grabs");
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits {};
     XISetMask(bits.data(), XI_RawKeyPress);
     XISetMask(bits.data(), XI_RawKeyRelease);

@@ -21,6 +21,22 @@ TEST(DataDir, IsTheProgramsFolderOrTheCurrentOne)
     EXPECT_EQ(data_dir_for(std::nullopt), ".");
 }
 
+TEST(DataDir, BesideTheProgramWhileWritableElseThePerUserFolder)
+{
+    TempDir program_folder;
+    std::filesystem::path per_user = program_folder / "per-user";
+    EXPECT_EQ(choose_data_dir(program_folder.path(), per_user), program_folder.path());
+    // The probe leaves nothing behind in the user's folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program_folder.path()), {}), 0);
+
+    // Nothing can be written below a plain file, whoever runs the test (root included).
+    write_file(program_folder / "file", "");
+    std::filesystem::path unwritable = program_folder / "file" / "bin";
+    EXPECT_EQ(choose_data_dir(unwritable, per_user), per_user);
+    // Without a per-user folder the program's folder stays the answer, and start-up reports the failure.
+    EXPECT_EQ(choose_data_dir(unwritable, std::nullopt), unwritable);
+}
+
 struct LegacyCopy : ::testing::Test {
     TempDir legacy;
     TempDir data;
