@@ -145,9 +145,14 @@ void toggle(AppContext& context)
     show_at_cursor(context, cursor, was_enabled);
 }
 
-void on_main_focus_changed(AppContext& context, bool focused)
+void log_main_focus_change(bool focused)
 {
     log_debug("window: Focused(" + std::string(text_of(focused)) + ")");
+}
+
+void on_main_focus_changed(AppContext& context, bool focused)
+{
+    log_main_focus_change(focused);
     if (focused || context.windows == nullptr)
         return;
     // The change is handled after its event: a toggle or the page may have hidden the window in

@@ -24,4 +24,8 @@ void toggle(AppContext& context);
 // when and on which monitor.
 void on_main_focus_changed(AppContext& context, bool focused);
 
+// The debug line every focus change of the launcher window gets, also those the shell does not hand on
+// (our own key grab's, a hidden window's late focus-out).
+void log_main_focus_change(bool focused);
+
 } // namespace quill

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "app/host/page_protocol.h"
+#include "app/window/toggle.h"
 #include "core/debug_log.h"
 #include "shell/linux/app_icon.h"
 #include "shell/linux/desktop_colour_scheme.h"
@@ -180,11 +181,12 @@ void GtkDesktopShell::watch_main_focus(std::function<void(bool focused)> on_chan
 void GtkDesktopShell::focus_changed(GtkWidget* window, bool focused)
 {
     constexpr std::int64_t kGrabWindowMs = 300;
-    if (steady_millis() - last_grab_focus_change_ms.load() < kGrabWindowMs)
+    // Our own key grab's focus changes and a hidden window's late focus-out (a toggle or the page
+    // has just hidden it) are logged like every focus change, but they are no blur.
+    if (steady_millis() - last_grab_focus_change_ms.load() < kGrabWindowMs || !gtk_widget_get_visible(window)) {
+        log_main_focus_change(focused);
         return;
-    // A hidden window's late focus-out (a toggle or the page has just hidden it) is no blur.
-    if (!gtk_widget_get_visible(window))
-        return;
+    }
     // Handled after this event, so that hiding does not happen inside GTK's focus bookkeeping.
     (void)main_thread_.post([this, focused] {
         if (on_focus_change_)
