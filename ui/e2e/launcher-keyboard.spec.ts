@@ -14,8 +14,11 @@ async function homeWithTiles(bridge: Bridge, page: Page) {
   await bridge.call("add_folder", { path: tools.folder });
   const apps = await bridge.call<{ id: string; name: string }[]>("get_apps", { query: null, limit: 100 });
   const byName = (name: string) => apps.find((app) => app.name === toolName(name))!;
-  for (const name of ["world-tool", "hello-tool"])
-    await bridge.call("launch_app", { appId: byName(name).id });
+  // Launch times are whole seconds: a second apart, the recent row's order is certain.
+  await bridge.call("launch_app", { appId: byName("world-tool").id });
+  await page.waitForTimeout(1_100);
+  await bridge.call("launch_app", { appId: byName("hello-tool").id });
+  const launchedAt = Date.now();
   const settings = await bridge.call<Record<string, unknown>>("get_settings");
   await bridge.call("update_settings", {
     settings: { ...settings, pinned_items: [byName("third-tool").id] },
@@ -23,7 +26,7 @@ async function homeWithTiles(bridge: Bridge, page: Page) {
   await openWindow(page, bridge, "main");
   await expect(page.getByTestId("pinned-area").getByTestId("grid-tile")).toHaveCount(1);
   await expect.poll(() => launched(tools.marker)).toContain("hello-tool");
-  return tools;
+  return { ...tools, launchedAt };
 }
 
 test.describe("the keyboard stays in the search field", () => {
@@ -168,7 +171,7 @@ test.describe("the keyboard stays in the search field", () => {
   });
 
   test("the home grid is driven with the arrows, Enter and the menu key", async ({ bridge, page }) => {
-    const { marker } = await homeWithTiles(bridge, page);
+    const { marker, launchedAt } = await homeWithTiles(bridge, page);
     const field = searchField(page);
     const selected = page.locator('[data-testid="grid-tile"][aria-selected="true"]');
     await expect(selected).toHaveCount(0);
@@ -214,6 +217,8 @@ test.describe("the keyboard stays in the search field", () => {
     await field.press("ArrowRight");
     await expect(selected).toHaveAttribute("title", toolName("world-tool"));
     const before = (await launched(marker)).split("\n").filter(Boolean).length;
+    // The setup launched this tool: a second launch of one item within 5 seconds is suppressed.
+    await page.waitForTimeout(Math.max(0, launchedAt + 5_500 - Date.now()));
     await field.press("Enter");
     await expect
       .poll(async () => (await launched(marker)).split("\n").filter(Boolean).length)
