@@ -40,7 +40,7 @@ struct DesktopShell {
     virtual Status present_main() = 0;
     // Hands commands from later starts to `on_command` on the event loop's thread. A shell whose
     // later starts only end (their single-instance guard has no channel) has nothing to serve.
-    virtual void serve_instance_commands(std::function<void(InstanceCommand)> on_command) { (void)on_command; }
+    virtual void serve_instance_commands(const std::function<void(InstanceCommand)>& on_command) { (void)on_command; }
 
     // Runs the event loop until `quit`; answers the exit status given there.
     virtual int run_event_loop() = 0;

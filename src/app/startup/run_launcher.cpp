@@ -85,14 +85,15 @@ int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& ta
 
     AppContext context(state, platform, process_trigger_mode());
     // Each trigger toggles on a thread of its own, so the thread that saw it goes back to watching.
-    context.on_trigger = [&context] { context.background.start([&context](std::stop_token) { toggle(context); }); };
+    context.on_trigger
+        = [&context] { context.background.start([&context](const std::stop_token&) { toggle(context); }); };
     TaskRunner runner(4);
     host::PageHost pages(table, runner, context);
     ShutDownOnExit shut_down_on_exit { shell, context };
     context.windows = shell.create_main_window(pages);
 
     auto watching = shell.start_key_watcher(context.trigger_mode, [&context] {
-        context.background.start([&context](std::stop_token) {
+        context.background.start([&context](const std::stop_token&) {
             log_debug("poll: double-tap detected");
             toggle(context);
         });

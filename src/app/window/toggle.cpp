@@ -44,7 +44,7 @@ void restore_blur_hide_later(AppContext& context, bool was_enabled)
 {
     if (!was_enabled)
         return;
-    context.background.start([&state = context.state](std::stop_token stop) {
+    context.background.start([&state = context.state](const std::stop_token& stop) {
         if (!BackgroundTasks::sleep_for(stop, kBlurHideRestoreDelay))
             return;
         log_debug("restore_blur_hide: re-enabling");

@@ -223,11 +223,11 @@ Status GtkDesktopShell::present_main()
     return {};
 }
 
-void GtkDesktopShell::serve_instance_commands(std::function<void(InstanceCommand)> on_command)
+void GtkDesktopShell::serve_instance_commands(const std::function<void(InstanceCommand)>& on_command)
 {
     if (!instance_)
         return;
-    on_instance_command_ = std::move(on_command);
+    on_instance_command_ = on_command;
     instance_watch_ = g_unix_fd_add(instance_->listening_socket(), G_IO_IN, on_instance_connection, this);
 }
 

@@ -34,7 +34,7 @@ public:
     void watch_main_focus(std::function<void(bool focused)> on_change) override;
     Status create_tray(std::function<void(TrayEntry)> on_entry) override;
     Status present_main() override;
-    void serve_instance_commands(std::function<void(InstanceCommand)> on_command) override;
+    void serve_instance_commands(const std::function<void(InstanceCommand)>& on_command) override;
     int run_event_loop() override;
     void quit(int exit_status) override;
     void shut_down() override;
