@@ -144,6 +144,8 @@ std::optional<TrayEntry> tray_entry_named(const std::string& id)
 
 WindowHost* GtkDesktopShell::create_main_window(host::PageHost& pages)
 {
+    // Set before the first page loads, so that a page on theme "system" starts in the right variant.
+    colour_scheme_follower_ = std::make_unique<PageColourSchemeFollower>();
     pages_ = std::make_unique<PageShell>(pages, main_thread_);
     windows_ = std::make_unique<GtkWindowHost>(*pages_, main_thread_);
     auto* window = pages_->create_window(launcher_window_options());
@@ -264,6 +266,7 @@ void GtkDesktopShell::shut_down()
     tray_.reset();
     windows_.reset();
     pages_.reset();
+    colour_scheme_follower_.reset();
     // The icon folder stays: it has a fixed place, and the next start rewrites it.
     icon_folder_.reset();
 }

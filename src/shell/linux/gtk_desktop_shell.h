@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/startup/desktop_shell.h"
+#include "shell/linux/desktop_colour_scheme.h"
 #include "shell/linux/gtk_window_host.h"
 #include "shell/linux/main_thread.h"
 #include "shell/linux/page_shell.h"
@@ -46,6 +47,7 @@ public:
 
 private:
     MainThread main_thread_;
+    std::unique_ptr<PageColourSchemeFollower> colour_scheme_follower_;
     std::unique_ptr<PageShell> pages_;
     std::unique_ptr<GtkWindowHost> windows_;
     X11KeyWatcher key_watcher_;
