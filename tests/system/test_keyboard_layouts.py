@@ -9,7 +9,7 @@ from desktop import Launcher, run, wait_for
 # Key codes of the physical keys (evdev numbering, which Xvfb uses), named by their place on the board.
 AE01, AE02, AE06, AE10, AE12 = 10, 11, 15, 19, 21  # the digit row: 1, 2, 6, 0 and the key after "-"
 AD01, AD11, AD12 = 24, 34, 35  # Q, and the two keys right of P
-AC10, AC11, TLDE, BKSL = 47, 48, 49, 51  # the two keys right of L, the key left of 1, the key above Return
+AC08, AC10, AC11, TLDE, BKSL = 45, 47, 48, 49, 51  # K, the two keys right of L, the key left of 1, the key above Return
 
 
 class Keyboard:
@@ -67,6 +67,9 @@ CASES = [
     ("de", "Ctrl+Shift+!", [CTRL, SHIFT], AE01),
     ("de", "Ctrl+#", [CTRL], BKSL),
     ("de", "Ctrl+Shift+@", [CTRL, SHIFT, LEVEL3], AD01),
+    ("ru", "Ctrl+Alt+Ж", [CTRL, ALT], AC10),
+    # Set up while the Russian group is active, a Latin letter still means its key of the other group.
+    ("ru,us", "Ctrl+Alt+K", [CTRL, ALT], AC08),
 ]
 
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <functional>
+#include <vector>
 
 #include <X11/keysym.h>
 #include <gdk/gdk.h>
@@ -116,18 +117,33 @@ std::optional<X11Key> find_x11_key(Display* display, std::string_view key)
     XkbStateRec state {};
     unsigned group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
 
-    std::optional<X11Key> found;
+    // The layout in use first; then the others of the keymap, as a grab holds whatever group is
+    // active: "Ctrl+Alt+K" set up while a Cyrillic group is active still means the K key.
+    std::vector<unsigned> groups { group };
+    for (unsigned other = 0; other < XkbNumKbdGroups; ++other) {
+        if (other != group)
+            groups.push_back(other);
+    }
+    std::vector<std::function<bool(KeySym)>> wanted;
     if (KeySym named = named_keysym(key); named != NoSymbol) {
-        found = find_key(keyboard, group, [named](KeySym keysym) { return keysym == named; });
+        wanted.emplace_back([named](KeySym keysym) { return keysym == named; });
     } else {
         for (char32_t character : key_characters(key)) {
             // Keypad symbols stand for their own keys ("KP_Add" is no "+"), as on Windows.
-            found = find_key(keyboard, group, [character](KeySym keysym) {
+            wanted.emplace_back([character](KeySym keysym) {
                 return !is_keypad_keysym(keysym) && gdk_keyval_to_unicode(static_cast<guint>(keysym)) == character;
             });
+        }
+    }
+    std::optional<X11Key> found;
+    for (unsigned each_group : groups) {
+        for (const auto& matches : wanted) {
+            found = find_key(keyboard, each_group, matches);
             if (found)
                 break;
         }
+        if (found)
+            break;
     }
     XkbFreeKeyboard(keyboard, 0, True);
     return found;
