@@ -95,7 +95,6 @@ private:
             + std::to_string(key->keycode) + ", modifier mask " + std::to_string(modifiers));
         keycode_ = key->keycode;
         variants_ = std::move(variants);
-        key_down_ = false;
         return {};
     }
 
