@@ -48,7 +48,8 @@ class Keyboard:
 
 CTRL, ALT, SHIFT, LEVEL3 = "Control_L", "Alt_L", "Shift_L", "ISO_Level3_Shift"
 
-# (layout, the combination as the page records it, the keys a user of that layout presses for it).
+# (layout, the combination as the page records it, the keys a user of that layout presses for it:
+# the modifiers and the key code, or several key codes that each must do).
 # A character that needs Shift (or AltGr) on a layout is grabbed with it, as Windows' VkKeyScanW says.
 CASES = [
     ("us", "Ctrl+Shift+!", [CTRL, SHIFT], AE01),
@@ -60,8 +61,8 @@ CASES = [
     ("jp", "Ctrl+@", [CTRL], AD11),
     ("jp", "Alt+^", [ALT], AE12),
     ("jp", "Ctrl+:", [CTRL], AC11),
-    # The Japanese layout has "~" on Shift+0 as well as on Shift+^: the first key in the map wins, as on Windows.
-    ("jp", "Ctrl+Shift+~", [CTRL, SHIFT], AE10),
+    # The Japanese layout has "~" on Shift+^ and on Shift+0: either key is the combination.
+    ("jp", "Ctrl+Shift+~", [CTRL, SHIFT], (AE12, AE10)),
     ("de", "Ctrl+Alt+Ä", [CTRL, ALT], AC11),
     ("de", "Ctrl+Shift+Ä", [CTRL, SHIFT], AC11),
     ("de", "Ctrl+Shift+!", [CTRL, SHIFT], AE01),
@@ -99,7 +100,8 @@ class KeyboardLayoutTest(unittest.TestCase):
                 self.launcher = Launcher({"hotkey": hotkey}).start()
                 try:
                     self.assertNotIn("not on this keyboard", self.launcher.log())
-                    self.assertTrue(self.toggles(modifiers, keycode), self.launcher.log())
+                    for each in keycode if isinstance(keycode, tuple) else (keycode,):
+                        self.assertTrue(self.toggles(modifiers, each), f"key code {each}\n{self.launcher.log()}")
                 finally:
                     self.launcher.stop()
                     self.launcher = None

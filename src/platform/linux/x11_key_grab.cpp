@@ -61,40 +61,43 @@ public:
     }
 
 private:
-    // Grabs the key that types the combination's main key on the layout in force now.
+    // Grabs the keys that type the combination's main key on the layout in force now.
     Status grab_locked(const KeyCombination& combination)
     {
-        auto key = find_x11_key(display_, combination.key);
-        if (!key)
+        auto keys = find_x11_keys(display_, combination.key);
+        if (keys.empty())
             return fail("the key " + combination.key + " is not on this keyboard");
-        // The level's modifiers join the combination's own: "Ctrl+:" on a US layout is Ctrl+Shift+;
-        // just as the character needs.
-        unsigned modifiers = key->modifiers | (combination.ctrl ? ControlMask : 0U) | (combination.alt ? Mod1Mask : 0U)
+        unsigned own_modifiers = (combination.ctrl ? ControlMask : 0U) | (combination.alt ? Mod1Mask : 0U)
             | (combination.shift ? ShiftMask : 0U) | (combination.super ? Mod4Mask : 0U);
-
-        // Caps Lock and Num Lock count as modifiers to X: grab every state they can be in.
         unsigned num_lock = num_lock_mask();
-        std::vector<unsigned> variants { modifiers, modifiers | LockMask };
-        if (num_lock != 0 && (modifiers & num_lock) == 0) {
-            variants.push_back(modifiers | num_lock);
-            variants.push_back(modifiers | num_lock | LockMask);
-        }
-        refused_grabs.store(0);
         Window root = DefaultRootWindow(display_);
-        for (auto variant : variants)
-            XGrabKey(display_, key->keycode, variant, root, True, GrabModeAsync, GrabModeAsync);
-        XSync(display_, False);
-        if (refused_grabs.load() != 0) {
+        for (const auto& key : keys) {
+            // The level's modifiers join the combination's own: "Ctrl+:" on a US layout is
+            // Ctrl+Shift+; just as the character needs.
+            unsigned modifiers = key.modifiers | own_modifiers;
+            // Caps Lock and Num Lock count as modifiers to X: grab every state they can be in.
+            std::vector<unsigned> variants { modifiers, modifiers | LockMask };
+            if (num_lock != 0 && (modifiers & num_lock) == 0) {
+                variants.push_back(modifiers | num_lock);
+                variants.push_back(modifiers | num_lock | LockMask);
+            }
+            refused_grabs.store(0);
             for (auto variant : variants)
-                XUngrabKey(display_, key->keycode, variant, root);
+                XGrabKey(display_, key.keycode, variant, root, True, GrabModeAsync, GrabModeAsync);
             XSync(display_, False);
+            if (refused_grabs.load() != 0) {
+                for (auto variant : variants)
+                    XUngrabKey(display_, key.keycode, variant, root);
+                XSync(display_, False);
+                continue;
+            }
+            log_debug("trigger: " + key_combination_text(combination) + " grabbed as key code "
+                + std::to_string(key.keycode) + ", modifier mask " + std::to_string(modifiers));
+            grabbed_.push_back({ key.keycode, std::move(variants) });
+        }
+        if (grabbed_.empty())
             return fail(
                 "the combination " + key_combination_text(combination) + " is already taken by another program");
-        }
-        log_debug("trigger: " + key_combination_text(combination) + " grabbed as key code "
-            + std::to_string(key->keycode) + ", modifier mask " + std::to_string(modifiers));
-        keycode_ = key->keycode;
-        variants_ = std::move(variants);
         return {};
     }
 
@@ -165,13 +168,14 @@ private:
 
     void ungrab_locked()
     {
-        if (display_ == nullptr || keycode_ == 0)
+        if (display_ == nullptr || grabbed_.empty())
             return;
-        for (auto variant : variants_)
-            XUngrabKey(display_, keycode_, variant, DefaultRootWindow(display_));
+        for (const auto& key : grabbed_) {
+            for (auto variant : key.variants)
+                XUngrabKey(display_, key.keycode, variant, DefaultRootWindow(display_));
+        }
         XSync(display_, False);
-        keycode_ = 0;
-        variants_.clear();
+        grabbed_.clear();
     }
 
     void run()
@@ -237,8 +241,11 @@ private:
 
     std::mutex mutex_; // grabbing and releasing
     Display* display_ = nullptr;
-    KeyCode keycode_ = 0;
-    std::vector<unsigned> variants_;
+    struct GrabbedKey {
+        KeyCode keycode = 0;
+        std::vector<unsigned> variants; // the combination's modifiers with and without the lock keys
+    };
+    std::vector<GrabbedKey> grabbed_;
     std::optional<KeyCombination> combination_; // the one asked for, grabbed again when the layout changes
     int xkb_event_base_ = 0;
     bool layout_changed_ = false; // read and written by the event thread only

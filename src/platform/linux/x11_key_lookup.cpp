@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <X11/keysym.h>
@@ -80,11 +81,10 @@ std::optional<unsigned> level_modifiers(const XkbKeyTypeRec& type, unsigned leve
     return best;
 }
 
-// Walks every key of the current group, level by level, and keeps the match that needs the fewest
-// modifiers (the lower key code on a tie, which puts the main block before the keypad).
-std::optional<X11Key> find_key(XkbDescPtr keyboard, unsigned group, const std::function<bool(KeySym)>& matches)
+// Walks every key of the group, level by level, and keeps the matches that need the fewest modifiers.
+std::vector<X11Key> find_keys(XkbDescPtr keyboard, unsigned group, const std::function<bool(KeySym)>& matches)
 {
-    std::optional<X11Key> best;
+    std::vector<X11Key> best;
     for (int keycode = keyboard->min_key_code; keycode <= keyboard->max_key_code; ++keycode) {
         int groups = XkbKeyNumGroups(keyboard, keycode);
         if (groups == 0)
@@ -99,8 +99,11 @@ std::optional<X11Key> find_key(XkbDescPtr keyboard, unsigned group, const std::f
             auto modifiers = level_modifiers(*type, static_cast<unsigned>(level));
             if (!modifiers)
                 continue;
-            if (!best || std::popcount(*modifiers) < std::popcount(best->modifiers))
-                best = X11Key { static_cast<KeyCode>(keycode), *modifiers };
+            X11Key found { static_cast<KeyCode>(keycode), *modifiers };
+            if (!best.empty() && std::popcount(found.modifiers) < std::popcount(best.front().modifiers))
+                best.clear();
+            if (best.empty() || std::popcount(found.modifiers) == std::popcount(best.front().modifiers))
+                best.push_back(found);
             break; // a higher level of the same key never needs fewer modifiers
         }
     }
@@ -109,11 +112,11 @@ std::optional<X11Key> find_key(XkbDescPtr keyboard, unsigned group, const std::f
 
 } // namespace
 
-std::optional<X11Key> find_x11_key(Display* display, std::string_view key)
+std::vector<X11Key> find_x11_keys(Display* display, std::string_view key)
 {
     XkbDescPtr keyboard = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
     if (keyboard == nullptr)
-        return std::nullopt;
+        return {};
     XkbStateRec state {};
     unsigned group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
 
@@ -135,14 +138,14 @@ std::optional<X11Key> find_x11_key(Display* display, std::string_view key)
             });
         }
     }
-    std::optional<X11Key> found;
+    std::vector<X11Key> found;
     for (unsigned each_group : groups) {
         for (const auto& matches : wanted) {
-            found = find_key(keyboard, each_group, matches);
-            if (found)
+            found = find_keys(keyboard, each_group, matches);
+            if (!found.empty())
                 break;
         }
-        if (found)
+        if (!found.empty())
             break;
     }
     XkbFreeKeyboard(keyboard, 0, True);
