@@ -9,7 +9,7 @@ packages=(
   libicu-dev unicode-data # tests only: ICU is the reference for our text tables, generated from unicode-data
   libgtk-3-dev libpng-dev adwaita-icon-theme hicolor-icon-theme shared-mime-info gsettings-desktop-schemas
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libx11-dev libxi-dev
-  xvfb xcompmgr openbox xdotool x11-utils dbus imagemagick python3
+  xvfb xcompmgr openbox xdotool x11-utils x11-xkb-utils libxtst6 libglib2.0-bin dbus imagemagick python3
   libwine
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   chromium fonts-noto-cjk fonts-noto-color-emoji
