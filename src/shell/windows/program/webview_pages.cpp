@@ -1,5 +1,7 @@
 #include "shell/windows/program/webview_pages.h"
 
+#include <cstdio>
+
 #include <shlwapi.h>
 
 #include "core/debug_log.h"
