@@ -1,6 +1,7 @@
 # The Windows cross build (toolchain file cmake/toolchains/mingw-w64-x86_64.cmake): the portable back
 # end (core, command table, fake platform) and the Windows backend, with their tests run under Wine
-# through CTest. The web view and the desktop program are not built here yet.
+# through CTest; with the page embedded (QUILL_EMBED_PAGE) also quillmere.exe and its zip
+# (src/shell/windows/program).
 
 # Libraries that Debian does not ship for MinGW come from NuGet (scripts/fetch-windows-deps.sh);
 # header-only and header-for-the-C-API pieces come from the build machine, each through a folder of
@@ -86,3 +87,6 @@ if(QUILL_BUILD_TESTS)
       ENVIRONMENT "QUILL_SOURCE_DIR=Z:${PROJECT_SOURCE_DIR}")
   endforeach()
 endif()
+
+# The Windows program and its package, with its Wine test (after the test setup above).
+add_subdirectory(src/shell/windows/program)

@@ -5,6 +5,10 @@
 #
 #   FOLDER/sqlite/e_sqlite3.dll   SQLite for win-x64 (package SQLitePCLRaw.lib.e_sqlite3)
 #   FOLDER/sqlite/LICENSE.txt     its licence text (public domain)
+#   FOLDER/webview2/include/      the WebView2 SDK's C++ header (package Microsoft.Web.WebView2),
+#                                 built against, never shipped nor kept in the repository
+#   FOLDER/webview2/WebView2Loader.dll  its loader for win-x64, shipped beside the program
+#   FOLDER/webview2/LICENSE.txt, NOTICE.txt  the SDK's licence and third-party notices
 #
 # NuGet is reached through `dotnet restore` of a project file that lists only these packages; the
 # files the build uses are taken out of the checked .nupkg itself, not from NuGet's unpacked copy.
@@ -16,6 +20,10 @@ folder=$(realpath -m "${1:-build/windows-deps}")
 sqlite_package=SQLitePCLRaw.lib.e_sqlite3
 sqlite_version=3.53.3
 sqlite_sha256=72cb724779218e024833a21e2903c795a9e90c0bfa01520f27990c36413f32d4
+
+webview2_package=Microsoft.Web.WebView2
+webview2_version=1.0.3719.77
+webview2_sha256=2f6be3a10a1a8d6d1fde986af4131dab344f8181fffe75590824e0f4b037ed73
 
 # Extracts MEMBER of the zip ARCHIVE to DESTINATION.
 extract() {
@@ -74,4 +82,16 @@ if [[ ! -f $folder/sqlite/e_sqlite3.dll || $(cat "$stamp" 2>/dev/null) != "$sqli
   extract "$nupkg" runtimes/win-x64/native/e_sqlite3.dll "$folder/sqlite/e_sqlite3.dll"
   extract "$nupkg" LICENSE.txt "$folder/sqlite/LICENSE.txt"
   echo "$sqlite_version $sqlite_sha256" >"$stamp"
+fi
+
+nupkg=$(fetch_package "$webview2_package" "$webview2_version" "$webview2_sha256")
+webview2="$folder/webview2"
+stamp="$webview2/from-package"
+if [[ ! -f $webview2/WebView2Loader.dll || $(cat "$stamp" 2>/dev/null) != "$webview2_version $webview2_sha256" ]]; then
+  mkdir -p "$webview2/include"
+  extract "$nupkg" build/native/include/WebView2.h "$webview2/include/WebView2.h"
+  extract "$nupkg" runtimes/win-x64/native/WebView2Loader.dll "$webview2/WebView2Loader.dll"
+  extract "$nupkg" LICENSE.txt "$webview2/LICENSE.txt"
+  extract "$nupkg" NOTICE.txt "$webview2/NOTICE.txt"
+  echo "$webview2_version $webview2_sha256" >"$stamp"
 fi

@@ -12,6 +12,7 @@ packages=(
   xvfb xcompmgr openbox xdotool x11-utils x11-xkb-utils libxtst6 libglib2.0-bin dbus imagemagick python3
   libwine
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
+  libz-mingw-w64-dev # quillmere.exe inflates the page it carries compressed
   chromium fonts-noto-cjk fonts-noto-color-emoji
   googletest libgtest-dev libbenchmark-dev fzf
   clang-16 libclang-rt-16-dev clang-format clang-tidy-16

@@ -43,6 +43,8 @@ done
 # NuGet (fetched when missing); CTest runs their tests under Wine with an X server of their own.
 step "build and test: windows (MinGW-w64, run under Wine)"
 ./scripts/fetch-windows-deps.sh
+# quillmere.exe carries the built page.
+(cd ui && npm ci --no-audit --no-fund >/dev/null && npx vite build >/dev/null)
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows

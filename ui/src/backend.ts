@@ -1,10 +1,14 @@
 // The only module that talks to the host. Everything else calls these functions and never learns
 // which host serves the page.
 //
-// Two transports, chosen once at start:
+// Three transports, chosen once at start:
 // - native: the desktop program's web view. Calls go through the script-message handler
 //   `window.webkit.messageHandlers.quill`, whose promise resolves with the reply's JSON text or
 //   rejects with the error text. The program pushes messages by calling `window.__quillHost.dispatch`.
+// - webview2: the Windows program's web view. Messages go both ways through `window.chrome.webview`
+//   (postMessage, and its 'message' events); a call carries a number that its reply
+//   {kind: "reply", id, text | error} names. Dropped files are handed to the program with the drop
+//   message, since only the program can read their full paths; it answers with the drag message.
 // - bridge: the test bridge over loopback HTTP (same origin as the page). The window label and the
 //   run's token come from the page address (`?label=main&token=...`); pushed messages arrive as
 //   server-sent events.
@@ -59,9 +63,18 @@ interface NativeHandler {
   postMessage(message: unknown): Promise<unknown>;
 }
 
+interface WebView2Channel {
+  postMessage(message: unknown): void;
+  postMessageWithAdditionalObjects?(message: unknown, objects: ArrayLike<unknown>): void;
+  addEventListener(type: "message", listener: (event: { data: unknown }) => void): void;
+}
+
+type ReplyMessage = { kind: "reply"; id: number; text?: string; error?: string };
+
 declare global {
   interface Window {
     webkit?: { messageHandlers?: { quill?: NativeHandler } };
+    chrome?: { webview?: WebView2Channel };
     __quillHost?: { dispatch(message: HostMessage): void };
   }
 }
@@ -92,6 +105,73 @@ function nativeTransport(handler: NativeHandler): Transport {
     },
     window: (op, args) => post({ kind: "window", op, args: JSON.stringify(args ?? null) }),
   };
+}
+
+function webView2Transport(channel: WebView2Channel, dispatch: (message: HostMessage) => void): Transport {
+  let nextCall = 1;
+  const waiting = new Map<number, { resolve: (value: unknown) => void; reject: (error: string) => void }>();
+  channel.addEventListener("message", (event) => {
+    const message = event.data as HostMessage | ReplyMessage;
+    if (message.kind !== "reply") {
+      dispatch(message);
+      return;
+    }
+    const call = waiting.get(message.id);
+    if (!call) return;
+    waiting.delete(message.id);
+    if (typeof message.error === "string") call.reject(message.error);
+    else {
+      try {
+        call.resolve(parseReply(message.text));
+      } catch (error) {
+        call.reject(errorText(error));
+      }
+    }
+  });
+  const post = (message: Record<string, unknown>) =>
+    new Promise<unknown>((resolve, reject) => {
+      const id = nextCall++;
+      waiting.set(id, { resolve, reject });
+      channel.postMessage({ ...message, id });
+    });
+  watchFileDrags(channel, dispatch);
+  return {
+    invoke: (command, args) => post({ kind: "invoke", command, args: JSON.stringify(args) }),
+    emit: async (event, payload) => {
+      await post({ kind: "emit", event, payload: JSON.stringify(payload ?? null) });
+    },
+    window: (op, args) => post({ kind: "window", op, args: JSON.stringify(args ?? null) }),
+  };
+}
+
+// A file dragged over the page is reported as the other hosts report it; on the drop the files go
+// to the program, which answers with their paths.
+function watchFileDrags(channel: WebView2Channel, dispatch: (message: HostMessage) => void): void {
+  const carriesFiles = (event: DragEvent) => event.dataTransfer?.types.includes("Files") ?? false;
+  let depth = 0;
+  window.addEventListener("dragenter", (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    if (depth++ === 0) dispatch({ kind: "drag", type: "enter", paths: [] });
+  });
+  window.addEventListener("dragover", (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    dispatch({ kind: "drag", type: "over", paths: [] });
+  });
+  window.addEventListener("dragleave", (event) => {
+    if (!carriesFiles(event) || depth === 0) return;
+    if (--depth === 0) dispatch({ kind: "drag", type: "leave", paths: [] });
+  });
+  window.addEventListener("drop", (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    depth = 0;
+    const files = event.dataTransfer?.files;
+    if (files && channel.postMessageWithAdditionalObjects)
+      channel.postMessageWithAdditionalObjects({ kind: "drop-files" }, files);
+    else dispatch({ kind: "drag", type: "drop", paths: [] });
+  });
 }
 
 function bridgeTransport(label: string, token: string, dispatch: (message: HostMessage) => void): Transport {
@@ -159,8 +239,12 @@ function host(): Transport {
   if (transport) return transport;
   window.__quillHost = { dispatch };
   const native = window.webkit?.messageHandlers?.quill;
+  const webView2 = window.chrome?.webview;
   if (native) {
     transport = nativeTransport(native);
+    ownLabel = transport.window("label").then((label) => String(label));
+  } else if (webView2) {
+    transport = webView2Transport(webView2, dispatch);
     ownLabel = transport.window("label").then((label) => String(label));
   } else {
     const params = new URLSearchParams(location.search);

@@ -26,6 +26,9 @@ struct DesktopShell {
     // Creates the launcher window `main`, hidden, with its page loading and its calls served by
     // `pages`. Answers the window host, or null when the window could not be made.
     virtual WindowHost* create_main_window(host::PageHost& pages) = 0;
+    // Whether the launcher goes on when `create_main_window` made no window. A shell that cannot go
+    // on has told the user why before answering false; start-up then ends with status 1.
+    virtual bool can_run_without_main_window() { return true; }
     // Starts watching for double taps of the trigger key; `on_double_tap` runs on the watcher's
     // thread and must only start work elsewhere.
     virtual Status start_key_watcher(TriggerMode& mode, std::function<void()> on_double_tap) = 0;

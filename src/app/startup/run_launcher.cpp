@@ -91,6 +91,12 @@ int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& ta
     host::PageHost pages(table, runner, context);
     ShutDownOnExit shut_down_on_exit { shell, context };
     context.windows = shell.create_main_window(pages);
+    if (context.windows == nullptr && !shell.can_run_without_main_window()) {
+        // The data folder is the user's however this start ends: it is left complete, settings file
+        // included, as any start leaves it, and nothing of the desktop is started.
+        load_settings_at_start(context);
+        return 1;
+    }
 
     auto watching = shell.start_key_watcher(context.trigger_mode, [&context] {
         context.background.start([&context](const std::stop_token&) {

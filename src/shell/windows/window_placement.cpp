@@ -7,7 +7,7 @@
 
 namespace quill::windows_desktop {
 
-std::optional<Placement> place_on_monitor_at(void* window, placement::ScreenPoint point, placement::LogicalSize size)
+std::optional<MonitorArea> monitor_area_at(placement::ScreenPoint point)
 {
     HMONITOR monitor = MonitorFromPoint(POINT { point.x, point.y }, MONITOR_DEFAULTTONEAREST);
     MONITORINFO info {};
@@ -18,10 +18,17 @@ std::optional<Placement> place_on_monitor_at(void* window, placement::ScreenPoin
     UINT dpi_y = 96;
     if (FAILED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpi_x, &dpi_y)))
         dpi_x = 96;
-    const placement::WorkArea area { info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom };
-    const auto position = placement::launcher_position(area, dpi_x, size);
+    return MonitorArea { monitor, { info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom }, dpi_x };
+}
+
+std::optional<Placement> place_on_monitor_at(void* window, placement::ScreenPoint point, placement::LogicalSize size)
+{
+    auto monitor = monitor_area_at(point);
+    if (!monitor)
+        return std::nullopt;
+    const auto position = placement::launcher_position(monitor->work_area, monitor->dpi, size);
     SetWindowPos(static_cast<HWND>(window), HWND_TOPMOST, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-    return Placement { dpi_x, position };
+    return Placement { monitor->dpi, position };
 }
 
 void force_foreground(void* window)

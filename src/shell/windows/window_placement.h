@@ -13,6 +13,15 @@ struct Placement {
     placement::ScreenPoint position;
 };
 
+// The monitor that holds the screen point, else the nearest one: its handle (an HMONITOR), its work
+// area and its effective DPI (96 where the system gives none).
+struct MonitorArea {
+    void* handle = nullptr;
+    placement::WorkArea work_area;
+    std::uint32_t dpi = 96;
+};
+std::optional<MonitorArea> monitor_area_at(placement::ScreenPoint point);
+
 // Moves the launcher window (an HWND) onto the monitor that holds the screen point, at the
 // launcher position for its work area and DPI, and keeps it above other windows; its size is not
 // changed. Nothing when the monitor cannot be read (the window then stays where it is).

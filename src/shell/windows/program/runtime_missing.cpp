@@ -1,0 +1,25 @@
+#include "shell/windows/program/runtime_missing.h"
+
+#include <iostream>
+#include <string>
+
+#include <windows.h>
+
+#include "core/debug_log.h"
+#include "platform/windows/wide_text.h"
+
+namespace quill::windows_desktop {
+
+const std::string_view kRuntimeMissingText
+    = "WebView2 ランタイムがインストールされていないため、Quillmere を起動できません。"
+      "https://developer.microsoft.com/microsoft-edge/webview2/ から WebView2 ランタイム (Evergreen) "
+      "を入手してインストールしてから、もう一度起動してください。";
+
+void report_missing_runtime(std::string_view reason)
+{
+    log_debug("webview2: " + std::string(reason));
+    std::cerr << kRuntimeMissingText << std::endl;
+    MessageBoxW(nullptr, wide(kRuntimeMissingText).c_str(), L"Quillmere", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+} // namespace quill::windows_desktop

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <wrl/client.h>
+
+#include "app/host/page_host.h"
+#include "app/host/page_protocol.h"
+#include "core/json.h"
+#include "shell/windows/program/ui_thread.h"
+#include "shell/windows/program/webview2.h"
+#include "shell/windows/program/webview_runtime.h"
+
+namespace quill::windows_desktop {
+
+struct PageWindowOptions {
+    std::string label;
+    std::string address; // absolute, inside the page's origin
+    std::string title;
+    int width = 680; // logical pixels
+    int height = 460;
+    bool resizable = true;
+    bool centred = true;
+    bool decorated = true;
+    bool always_on_top = false;
+    bool transparent = false;
+    bool in_taskbar = true;
+};
+
+// The windows that host the page, and the WebView2 transport of the page host: the page's files
+// served as app:// from the program, calls through WebMessageReceived answered through
+// PostWebMessageAsJson, events pushed the same way, and the window operations the page asks for.
+// UI thread only, except where a method says otherwise.
+class WebViewPages {
+public:
+    WebViewPages(host::PageHost& host, UiThread& ui, HICON icon);
+    ~WebViewPages();
+    WebViewPages(const WebViewPages&) = delete;
+    WebViewPages& operator=(const WebViewPages&) = delete;
+
+    // Starts making the web view environment; windows made before it is ready get their web view
+    // once it is.
+    Status start(const WebViewRuntime& runtime, const std::filesystem::path& user_data);
+
+    // Creates a window with its page loading; it stays hidden until shown.
+    HWND create_window(const PageWindowOptions& options);
+    [[nodiscard]] HWND window(std::string_view label) const;
+    [[nodiscard]] ICoreWebView2* view(std::string_view label) const;
+
+    // One message to the page of every open window.
+    void send_to_all(const Json& message) { host_.send_to_all(message); }
+    bool send_to(std::string_view label, const Json& message) { return host_.send_to(label, message); }
+
+    // Sizes a window's client area in logical pixels, at the window's DPI.
+    void resize(std::string_view label, int width, int height);
+
+    // Activation changes of the launcher window (WM_ACTIVATE), reported as they come.
+    void on_main_activation(std::function<void(bool active)> listener) { main_activation_ = std::move(listener); }
+
+    // One window with its web view.
+    struct Page {
+        WebViewPages* owner = nullptr;
+        std::string label;
+        std::string address;
+        host::PageHost::PageId id = 0;
+        HWND window = nullptr;
+        bool transparent = false;
+        bool loaded = false;
+        bool picking_folder = false;
+        Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller;
+        Microsoft::WRL::ComPtr<ICoreWebView2> view;
+    };
+
+private:
+    friend struct PageEvents;
+    void attach_web_view(Page& page);
+    void handle_message(Page& page, const Json& message);
+    void handle_window_op(Page& page, host::WindowOp op, const Json& args, std::uint64_t call);
+    void handle_dropped_files(Page& page, ICoreWebView2WebMessageReceivedEventArgs* args);
+    void reply(std::string_view label, host::PageHost::PageId page, std::uint64_t call, const CommandReply& answer);
+    void deliver(std::string_view label, const Json& message);
+    void forget(HWND window);
+    Page* page_of(std::string_view label) const;
+
+    host::PageHost& host_;
+    UiThread& ui_;
+    HICON icon_;
+    Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
+    std::map<std::string, std::unique_ptr<Page>, std::less<>> pages_;
+    std::function<void(bool)> main_activation_;
+};
+
+// What the page's WebView2 transport sends back for the call numbered `call`: the command's JSON
+// text, or its error.
+Json page_reply_message(std::uint64_t call, const CommandReply& answer);
+
+} // namespace quill::windows_desktop

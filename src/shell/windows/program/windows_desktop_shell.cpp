@@ -1,0 +1,164 @@
+#include "shell/windows/program/windows_desktop_shell.h"
+
+#include <iostream>
+
+#include "app/host/page_protocol.h"
+#include "app/window/toggle.h"
+#include "core/debug_log.h"
+#include "core/trigger/double_tap.h"
+#include "platform/windows/system_theme.h"
+#include "shell/windows/program/runtime_missing.h"
+
+namespace quill::windows_desktop {
+
+namespace {
+
+PageWindowOptions launcher_window_options()
+{
+    PageWindowOptions options;
+    options.label = "main";
+    options.address = host::page_address("/index.html");
+    options.title = "Quillmere";
+    options.width = 680;
+    options.height = 460;
+    options.resizable = false;
+    options.centred = true;
+    options.decorated = false;
+    options.always_on_top = true;
+    options.transparent = true;
+    options.in_taskbar = false;
+    return options;
+}
+
+std::optional<TrayEntry> tray_entry_named(std::string_view id)
+{
+    if (id == "show")
+        return TrayEntry::Show;
+    if (id == "settings")
+        return TrayEntry::Settings;
+    if (id == "quit")
+        return TrayEntry::Quit;
+    return std::nullopt;
+}
+
+} // namespace
+
+WindowHost* WindowsDesktopShell::create_main_window(host::PageHost& pages)
+{
+    auto runtime = WebViewRuntime::load();
+    if (!runtime) {
+        report_missing_runtime(runtime.error());
+        return nullptr;
+    }
+    log_debug("webview2: runtime " + runtime->version());
+    auto user_data = web_view_user_data_folder();
+    if (!user_data) {
+        std::cerr << user_data.error() << std::endl;
+        return nullptr;
+    }
+    runtime_.emplace(std::move(*runtime));
+    pages_ = std::make_unique<WebViewPages>(pages, ui_, icon_);
+    if (auto started = pages_->start(*runtime_, *user_data); !started) {
+        std::cerr << started.error() << std::endl;
+        return nullptr;
+    }
+    if (pages_->create_window(launcher_window_options()) == nullptr)
+        return nullptr;
+    windows_ = std::make_unique<Win32WindowHost>(*pages_, ui_);
+    return windows_.get();
+}
+
+Status WindowsDesktopShell::start_key_watcher(TriggerMode& mode, std::function<void()> on_double_tap)
+{
+    // The poller reports releases; the detector, on the poller's thread, tells double taps.
+    poller_ = std::make_unique<DoubleTapPoller>(mode,
+        [detector = DoubleTapDetector(), on_double_tap = std::move(on_double_tap)](std::uint64_t release_ms) mutable {
+            (void)detector.observe(true, release_ms);
+            if (detector.observe(false, release_ms))
+                on_double_tap();
+        });
+    return {};
+}
+
+DesktopColourScheme WindowsDesktopShell::colour_scheme()
+{
+    DesktopColourScheme scheme;
+    scheme.colour_scheme = system_prefers_dark() ? "prefer-dark" : "prefer-light";
+    return scheme;
+}
+
+void WindowsDesktopShell::watch_main_focus(std::function<void(bool focused)> on_change)
+{
+    if (!pages_)
+        return;
+    on_focus_change_ = std::move(on_change);
+    pages_->on_main_activation([this](bool active) {
+        HWND window = pages_->window("main");
+        // A hidden window's late deactivation (a toggle or the page has just hidden it) is logged
+        // like every focus change, but it is no blur.
+        if (window == nullptr || !IsWindowVisible(window)) {
+            log_main_focus_change(active);
+            return;
+        }
+        // Handled after this message, so that hiding does not happen inside the activation.
+        (void)ui_.post([this, active] {
+            if (on_focus_change_)
+                on_focus_change_(active);
+        });
+    });
+}
+
+Status WindowsDesktopShell::create_tray(std::function<void(TrayEntry)> on_entry)
+{
+    if (icon_ == nullptr)
+        return fail("no app icon");
+    // The icon's menu runs on the icon's own thread; the choice is handled on the UI thread.
+    auto tray = TrayIcon::create(icon_, [this, on_entry = std::move(on_entry)](std::string_view id) {
+        auto entry = tray_entry_named(id);
+        if (!entry)
+            return;
+        (void)ui_.post([on_entry, entry = *entry] { on_entry(entry); });
+    });
+    if (!tray)
+        return fail(tray.error());
+    tray_ = std::move(*tray);
+    return {};
+}
+
+Status WindowsDesktopShell::present_main()
+{
+    HWND window = pages_ ? pages_->window("main") : nullptr;
+    if (window == nullptr)
+        return fail("window 'main' not found");
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    return {};
+}
+
+int WindowsDesktopShell::run_event_loop()
+{
+    MSG message {};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return exit_status_;
+}
+
+void WindowsDesktopShell::quit(int exit_status)
+{
+    exit_status_ = exit_status;
+    PostQuitMessage(exit_status);
+}
+
+void WindowsDesktopShell::shut_down()
+{
+    ui_.close();
+    poller_.reset();
+    tray_.reset();
+    windows_.reset();
+    pages_.reset();
+    runtime_.reset();
+}
+
+} // namespace quill::windows_desktop

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""quillmere.exe from its package, under Wine, in a fresh folder.
+
+Wine has no WebView2 runtime, so every start here meets the missing runtime. Checked:
+- the first start creates the catalogue and the icons folder beside the program, tells the user on
+  standard error and in a message box (found on the X display, then answered with Enter as a user
+  would), writes the settings file and exits with status 1;
+- while the first start holds the single-instance mark (its message box is open), a second start
+  exits 0 at once and changes nothing;
+- once the first has ended, the mark is free: a third start is not turned away but meets the
+  missing runtime again; no WebView2 data folder is left in the user's profile.
+
+Usage: run_program_test.py --zip ZIP --wine-state DIR --wine-run SCRIPT
+"""
+
+import argparse
+import glob
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+RUNTIME_MISSING = "WebView2 ランタイムがインストールされていないため、Quillmere を起動できません。"
+BOX_TITLE = "Quillmere"
+
+
+def fail(text):
+    print("FAIL: " + text, flush=True)
+    sys.exit(1)
+
+
+class Wine:
+    def __init__(self, state, run_script):
+        self.state = pathlib.Path(state)
+        self.run_script = run_script
+        display = self.state / "display"
+        if not display.exists():
+            fail("no X display for Wine (wine-server.sh start did not run, or Xvfb is missing)")
+        self.display = display.read_text().strip()
+
+    def start(self, program):
+        return subprocess.Popen([self.run_script, str(self.state), str(program)], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    def xdotool(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env={**os.environ, "DISPLAY": self.display},
+                              capture_output=True, text=True)
+
+    def wait_for_box(self, process, seconds=90):
+        """The message box's X window, once it is shown; fails when the program ends first."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            found = self.xdotool("search", "--onlyvisible", "--name", f"^{BOX_TITLE}$")
+            windows = found.stdout.split()
+            if windows:
+                return windows[-1]
+            if process.poll() is not None:
+                out, err = process.communicate()
+                fail(f"the program ended ({process.returncode}) without a message box: {err.decode(errors='replace')}")
+            time.sleep(0.5)
+        process.kill()
+        fail("no message box appeared")
+
+    def answer_box(self, window):
+        # The box takes the keyboard focus it is given and closes on Enter, as for a user.
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", "--window", window, "Return")
+        self.xdotool("key", "Return")
+
+
+def finish(process, seconds=60):
+    try:
+        out, err = process.communicate(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        fail("the program did not end after its message box was answered")
+    return process.returncode, err.decode("utf-8", errors="replace")
+
+
+def snapshot(folder):
+    return sorted(str(path.relative_to(folder)) for path in folder.rglob("*"))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--zip", required=True)
+    parser.add_argument("--wine-state", required=True)
+    parser.add_argument("--wine-run", required=True)
+    options = parser.parse_args()
+    wine = Wine(options.wine_state, options.wine_run)
+
+    profiles = pathlib.Path(options.wine_state) / "prefix" / "drive_c" / "users"
+    for leftover in glob.glob(str(profiles / "*" / "AppData" / "Local" / "Quillmere")):
+        fail(f"a WebView2 data folder is there before the test: {leftover}")
+
+    with tempfile.TemporaryDirectory(prefix="quillmere-exe-") as scratch:
+        with zipfile.ZipFile(options.zip) as package:
+            package.extractall(scratch)
+        folder = pathlib.Path(scratch) / pathlib.Path(options.zip).stem
+        program = folder / "quillmere.exe"
+        packaged = snapshot(folder)
+        for name in ("quillmere.exe", "e_sqlite3.dll", "WebView2Loader.dll", "licenses/SQLite.txt",
+                     "licenses/WebView2-LICENSE.txt", "licenses/WebView2-NOTICE.txt"):
+            if name not in packaged:
+                fail(f"the package lacks {name}: {packaged}")
+
+        first = wine.start(program)
+        box = wine.wait_for_box(first)
+        for name in ("launcher.db", "icons"):
+            if not (folder / name).exists():
+                first.kill()
+                fail(f"{name} was not created beside the program: {snapshot(folder)}")
+        print("first start: catalogue and icons beside the program; message box shown", flush=True)
+
+        before = snapshot(folder)
+        started = time.monotonic()
+        second = wine.start(program)
+        try:
+            second.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            second.kill()
+            first.kill()
+            fail("a second start did not end while the first runs")
+        took = time.monotonic() - started
+        if second.returncode != 0:
+            first.kill()
+            fail(f"a second start exited {second.returncode}, expected 0")
+        if snapshot(folder) != before:
+            first.kill()
+            fail("a second start changed the program's folder")
+        print(f"second start: exit 0 after {took:.1f} s", flush=True)
+
+        wine.answer_box(box)
+        status, err = finish(first)
+        if status == 0:
+            fail("the start without a WebView2 runtime exited 0")
+        if RUNTIME_MISSING not in err:
+            fail(f"standard error lacks the runtime line: {err!r}")
+        print(f"first start: exit {status}, standard error: {err.strip().splitlines()[-1]}", flush=True)
+        # The settings file is written once the user has been told, as start-up ends.
+        if not (folder / "settings.json").is_file():
+            fail(f"settings.json was not created beside the program: {snapshot(folder)}")
+        print("first start: settings beside the program", flush=True)
+
+        third = wine.start(program)
+        box = wine.wait_for_box(third)
+        wine.answer_box(box)
+        status, err = finish(third)
+        if status == 0 or RUNTIME_MISSING not in err:
+            fail(f"a start after the first ended: exit {status}, standard error {err!r}")
+        print(f"third start (the mark was free): exit {status}", flush=True)
+
+    leftovers = glob.glob(str(profiles / "*" / "AppData" / "Local" / "Quillmere"))
+    if leftovers:
+        fail(f"a start without a runtime left a WebView2 data folder: {leftovers}")
+    print("1 passed, 0 failed", flush=True)
+
+
+if __name__ == "__main__":
+    main()
