@@ -10,6 +10,7 @@ packages=(
   libgtk-3-dev libpng-dev adwaita-icon-theme hicolor-icon-theme shared-mime-info gsettings-desktop-schemas
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libx11-dev libxi-dev
   xvfb xcompmgr openbox xdotool x11-utils dbus imagemagick python3
+  help2man desktop-file-utils file man-db # the installed program: its manual page, and the package's checks
   libwine
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   chromium fonts-noto-cjk fonts-noto-color-emoji
