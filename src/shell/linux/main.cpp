@@ -7,6 +7,7 @@
 // Xlib defines Status as a macro; the project's Status is a type.
 #undef Status
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "app/commands/register.h"
 #include "app/startup/run_launcher.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/wayland_session.h"
 #include "shell/linux/gtk_desktop_shell.h"
 #include "shell/linux/single_instance.h"
 
@@ -46,6 +48,13 @@ Files:
   whose folder cannot be written, keeps them in $XDG_DATA_HOME/quillmere (~/.local/share/quillmere).
   $XDG_CONFIG_HOME/autostart/quillmere.desktop starts the launcher at logon while "start at logon"
   is on in the settings. The running launcher listens in $XDG_RUNTIME_DIR/quillmere.
+
+Wayland:
+  On a Wayland desktop the window runs through XWayland (unless GDK_BACKEND is set). The desktop
+  keeps the keyboard to itself there: a double tap cannot be seen, and a key combination works
+  where the desktop offers global shortcuts to programs (the desktop portal), which may ask you to
+  confirm it. Otherwise add a shortcut in the desktop's keyboard settings that runs
+  "quillmere --toggle".
 
 Exit status:
   0 on success, also when a plain start finds the launcher running; 1 when the launcher could
@@ -98,8 +107,18 @@ int main(int argc, char** argv)
     // hidden and waits for its trigger like any start.
     if (command == quill::InstanceCommand::Quit)
         return 0;
+    // On a Wayland desktop the window goes through XWayland: a Wayland client may neither place its
+    // window nor keep it above the others. A backend the user chose (GDK_BACKEND) stays in force, and
+    // the choice is this process's own, so the programs it launches keep the session's.
+    bool wayland = quill::linux_desktop::is_wayland_session();
+    if (wayland && std::getenv("GDK_BACKEND") == nullptr)
+        gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) {
-        std::cerr << "cannot open the display" << std::endl;
+        if (wayland)
+            std::cerr << "cannot open the display: the launcher's window needs XWayland (DISPLAY) on a Wayland desktop"
+                      << std::endl;
+        else
+            std::cerr << "cannot open the display" << std::endl;
         return 1;
     }
     auto platform = quill::make_linux_platform(std::filesystem::read_symlink("/proc/self/exe"));
