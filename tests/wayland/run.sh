@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop program on a Wayland desktop: Debian's weston on its headless backend with XWayland,
-# a session bus, and a runtime folder of its own. The program's window must go through XWayland,
+# a session bus that activates nothing, and a runtime folder of its own. The global shortcut tests
+# start Debian's xdg-desktop-portal on that bus with shortcut_desktop.py as the desktop's side. The program's window must go through XWayland,
 # where xdotool sees it.
 #
 # usage: tests/wayland/run.sh BUILD_DIR
@@ -11,7 +12,7 @@ build_dir=$(cd "${1:?usage: run.sh BUILD_DIR}" && pwd)
 
 if [[ -z ${QUILL_WAYLAND_IN_SESSION:-} ]]; then
   export QUILL_WAYLAND_IN_SESSION=1
-  exec dbus-run-session -- "$0" "$@"
+  exec dbus-run-session --config-file="$here/session-bus.conf" -- "$0" "$@"
 fi
 
 XDG_RUNTIME_DIR=$(mktemp -d /tmp/quill-wayland-XXXXXX)
