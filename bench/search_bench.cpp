@@ -158,7 +158,7 @@ public:
             give_up(rows.error());
         const listing::SearchableItems items(std::move(*rows));
         Found found;
-        for (const auto& entry : items.search(*listing::search_text(query), now(), items.records().size()))
+        for (const auto& entry : items.search(*listing::search_text(query), now(), items.size()))
             ++(entry.forgiven ? found.forgiven : found.plainly);
         return found;
     }

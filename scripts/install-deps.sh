@@ -9,9 +9,9 @@ packages=(
   libicu-dev unicode-data # tests only: ICU is the reference for our text tables, generated from unicode-data
   libgtk-3-dev libpng-dev adwaita-icon-theme hicolor-icon-theme shared-mime-info gsettings-desktop-schemas
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libx11-dev libxi-dev
-  xvfb xcompmgr openbox xdotool x11-utils dbus imagemagick python3
+  xvfb xcompmgr openbox xdotool x11-utils x11-xkb-utils libxtst6 libglib2.0-bin dbus imagemagick python3
   help2man desktop-file-utils file man-db # the installed program: its manual page, and the package's checks
-  weston xwayland xdg-desktop-portal python3-gi libglib2.0-bin # a headless Wayland desktop, XWayland and the portal
+  weston xwayland xdg-desktop-portal python3-gi # a headless Wayland desktop, XWayland and the portal
   libwine
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   chromium fonts-noto-cjk fonts-noto-color-emoji

@@ -22,6 +22,10 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 step "layers"
 ./scripts/check-layers.sh
 
+# The ThreadSanitizer preset ignores what GLib and GIO touch through intercepted calls
+# (ignore_noninstrumented_modules): those libraries are not built for the sanitizer, so their own
+# locking is invisible to it and their worker threads' reads look like races; our code is still
+# checked, including the locks and thread starts it reaches through them.
 for preset in debug asan tsan; do
   step "build and test: $preset"
   cmake --preset "$preset" >/dev/null

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "visibility_only_host.h"
 
 namespace quill {
 namespace {
@@ -136,6 +137,27 @@ TEST(SettingsCommands, OpenSettingsFileUsesTheDefaultHandler)
     EXPECT_EQ(app.platform.calls().opened, std::vector<std::filesystem::path> { app.paths.settings });
     app.platform.open_failure = "no application knows .json files";
     EXPECT_EQ(app.call("open_settings_file").error(), "Failed to open settings file: no application knows .json files");
+}
+
+TEST(SettingsCommands, PagesHearOnceWhereAnUnreadableFileWasKept)
+{
+    AppFixture app;
+    testing::VisibilityOnlyHost host;
+    app.context->windows = &host;
+    const std::string damaged = "{\"hotkey\": \"Ctrl+\xff\"";
+    write_file(app.paths.settings, damaged);
+
+    // Even a save whose trigger is refused replaces the file, so the pages must hear of the copy.
+    auto refused = app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+Nope"}})");
+    ASSERT_FALSE(refused);
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].first, "settings-file-kept");
+    std::filesystem::path copy = host.events[0].second["copy"].get<std::string>();
+    EXPECT_EQ(copy.parent_path(), app.paths.settings.parent_path());
+    EXPECT_EQ(read_file(copy), damaged);
+
+    ASSERT_TRUE(app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+Alt+Space"}})"));
+    EXPECT_EQ(host.events.size(), 1u) << "the file now reads; nothing more to tell";
 }
 
 } // namespace

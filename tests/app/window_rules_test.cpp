@@ -8,6 +8,7 @@
 #include "app/window/toggle.h"
 #include "app/window/window_size_rule.h"
 #include "app_fixture.h"
+#include "visibility_only_host.h"
 
 namespace quill {
 namespace {
@@ -163,45 +164,10 @@ TEST(SessionCommand, TellsTheSessionKindAndTheToggleCommandToBind)
 namespace quill {
 namespace {
 
-// A launcher window that is only a visibility flag, and a count of hides.
-struct VisibilityOnlyHost final : WindowHost {
-    bool exists = true;
-    bool visible = true;
-    int hides = 0;
-    int shows = 0;
-
-    bool main_exists() override { return exists; }
-    bool main_visible() override { return visible; }
-    ScreenPoint pointer() override { return {}; }
-    std::optional<MonitorInfo> monitor_at(ScreenPoint) override { return MonitorInfo { 7, { 0, 0, 1920, 1080 } }; }
-    MonitorHandle main_monitor() override { return 7; }
-    std::optional<ScreenRect> main_rect() override { return ScreenRect {}; }
-    Status show_main() override
-    {
-        visible = true;
-        ++shows;
-        return {};
-    }
-    Status hide_main() override
-    {
-        visible = false;
-        ++hides;
-        return {};
-    }
-    Status focus_main() override { return {}; }
-    void force_foreground_main() override { }
-    void move_main(ScreenPoint) override { }
-    Status resize_main(std::uint32_t, std::uint32_t) override { return {}; }
-    Status apply_mica(bool) override { return {}; }
-    Status apply_acrylic(RgbaTint) override { return {}; }
-    Status run_script_in_main(std::string) override { return {}; }
-    Status emit(std::string_view, const Json&) override { return {}; }
-};
-
 TEST(FocusLoss, HidesAVisibleLauncherButNotOneAlreadyHidden)
 {
     testing::AppFixture app;
-    VisibilityOnlyHost host;
+    testing::VisibilityOnlyHost host;
     app.context->windows = &host;
 
     // Losing the focus while shown is the user turning away: hide, and remember it for the grace.
@@ -220,7 +186,7 @@ TEST(FocusLoss, HidesAVisibleLauncherButNotOneAlreadyHidden)
 TEST(Toggle, WithoutTheLauncherWindowDoesNothingAndLeavesBlurHideAlone)
 {
     testing::AppFixture app;
-    VisibilityOnlyHost host;
+    testing::VisibilityOnlyHost host;
     host.exists = false;
     host.visible = false;
     app.context->windows = &host;

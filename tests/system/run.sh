@@ -39,6 +39,8 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 xcompmgr >/dev/null 2>&1 &
 pids+=($!)
+# The window-corner test stops the compositor to see the program without one, and starts it again.
+export QUILL_COMPOSITOR_PID=$!
 sleep 0.5
 
 export QUILL_PROGRAM="$build_dir/src/quillmere"

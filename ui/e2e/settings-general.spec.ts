@@ -175,4 +175,19 @@ test.describe("general settings", () => {
     await expect(page.getByRole("button", { name: "Ctrl × 2" })).toHaveAttribute("aria-pressed", "true");
     await expect.poll(async () => (await fileSettings(bridge)).hotkey).toBe("Control");
   });
+
+  test("both windows say where an unreadable settings file was kept, until closed", async ({
+    bridge,
+    page,
+    context,
+  }) => {
+    const launcher = await openWindow(await context.newPage(), bridge, "main");
+    await openWindow(page, bridge, "settings");
+    await bridge.emit("settings-file-kept", { copy: "/data/quillmere/settings.json.bad-1765843200" });
+    for (const view of [page, launcher]) {
+      await expect(view.getByRole("alert")).toContainText("「settings.json.bad-1765843200」");
+    }
+    await page.getByRole("button", { name: "閉じる" }).click();
+    await expect(page.getByRole("alert")).toBeHidden();
+  });
 });

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from "react";
 
 import { invoke, listen, windowLabel } from "./backend";
+import { KeptCopyNotice } from "./KeptCopyNotice";
 import { LauncherView } from "./launcher/LauncherView";
 import { SettingsView } from "./settings/SettingsView";
 import { applyTheme, asTheme, isDark, watchSystemTheme } from "./theme";
@@ -45,5 +46,10 @@ export function Root() {
   );
 
   if (label === null) return null;
-  return label === "settings" ? <SettingsView onThemeChange={onThemeChange} /> : <LauncherView />;
+  return (
+    <>
+      {label === "settings" ? <SettingsView onThemeChange={onThemeChange} /> : <LauncherView />}
+      <KeptCopyNotice />
+    </>
+  );
 }

@@ -1,6 +1,8 @@
 #include "core/settings/settings_commands.h"
 
 #include "app/commands/register.h"
+#include "app/window/window_host.h"
+#include "core/text/path_text.h"
 
 namespace quill {
 
@@ -16,8 +18,14 @@ void register_settings_commands(CommandTable& table)
         auto decoded = settings::decode_settings(*value);
         if (!decoded)
             return fail(args.error_for("settings", decoded.error()));
+        // The file replaced could not be read: every open page says where its bytes were kept.
+        auto tell_pages = [&context](const std::filesystem::path& copy) {
+            if (context.windows != nullptr)
+                (void)context.windows->emit("settings-file-kept", Json { { "copy", path_text(copy) } });
+        };
         TRY(settings::update_settings(
-            context, *decoded, [&context](std::string_view trigger) { return apply_trigger(context, trigger); }));
+            context, *decoded, [&context](std::string_view trigger) { return apply_trigger(context, trigger); },
+            tell_pages));
         return nullptr;
     });
 

@@ -55,8 +55,8 @@ Result<std::vector<AppRecord>> get_apps_by_ids(
         return fail(items.error());
     const std::unordered_set<std::string_view> wanted(app_ids.begin(), app_ids.end());
     std::vector<AppRecord> found;
-    for (const auto& record : (*items)->records()) {
-        if (wanted.contains(record.id))
+    for (std::size_t position = 0; position < (*items)->size(); ++position) {
+        if (const auto& record = (*items)->record(position); wanted.contains(record.id))
             found.push_back(record);
     }
     return with_icons(context, std::move(found));

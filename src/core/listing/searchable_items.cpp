@@ -80,8 +80,10 @@ SearchableItems::PreparedItem SearchableItems::prepare(const AppRecord& record)
 }
 
 SearchableItems::SearchableItems(std::vector<AppRecord> records)
-    : records_(std::move(records))
 {
+    records_.reserve(records.size());
+    for (auto& record : records)
+        records_.push_back(std::make_shared<const AppRecord>(std::move(record)));
     name_ends_.reserve(records_.size());
     tag_ends_.reserve(records_.size());
     byte_masks_.reserve(records_.size());
@@ -91,7 +93,7 @@ SearchableItems::SearchableItems(std::vector<AppRecord> records)
     folded_byte_masks_.reserve(records_.size());
     folded_traits_.reserve(records_.size());
     for (std::size_t position = 0; position < records_.size(); ++position)
-        place(position, prepare(records_[position]));
+        place(position, prepare(*records_[position]));
 }
 
 namespace {
@@ -130,7 +132,7 @@ template <typename T> void erase_at(std::vector<T>& values, std::size_t position
 
 void SearchableItems::place(std::size_t position, PreparedItem item)
 {
-    const AppRecord& record = records_[position];
+    const AppRecord& record = *records_[position];
     insert_text(names_, name_ends_, position, item.name);
     insert_text(folded_names_, folded_name_ends_, position, item.folded_name);
     const std::size_t tags_begin = position == 0 ? 0 : tag_ends_[position - 1];
@@ -174,15 +176,16 @@ void SearchableItems::replace(std::span<const std::string> item_ids, std::vector
     const std::function<bool(const AppRecord&, const AppRecord&)>& listed_before)
 {
     for (const auto& id : item_ids) {
-        const auto found = std::ranges::find(records_, id, &AppRecord::id);
+        const auto found = std::ranges::find_if(records_, [&id](const auto& record) { return record->id == id; });
         if (found != records_.end())
             remove(static_cast<std::size_t>(found - records_.begin()));
     }
     for (auto& record : listed_now) {
-        const auto at = std::ranges::upper_bound(records_, record, listed_before);
+        const auto at = std::ranges::upper_bound(records_, record, listed_before,
+            [](const std::shared_ptr<const AppRecord>& listed) -> const AppRecord& { return *listed; });
         const auto position = static_cast<std::size_t>(at - records_.begin());
-        records_.insert(at, std::move(record));
-        place(position, prepare(records_[position]));
+        records_.insert(at, std::make_shared<const AppRecord>(std::move(record)));
+        place(position, prepare(*records_[position]));
     }
 }
 
@@ -271,17 +274,18 @@ std::vector<ScoredPosition> SearchableItems::search_forgiving(
 std::vector<AppRecord> list_for_query(
     const SearchableItems& items, const std::optional<std::string>& query, std::int64_t now, std::uint32_t limit)
 {
-    const auto& records = items.records();
     std::vector<AppRecord> listed;
     if (const auto text = search_text(query)) {
         const auto ranked = items.search(*text, now, limit);
         listed.reserve(ranked.size());
         for (const auto& entry : ranked)
-            listed.push_back(records[entry.position]);
+            listed.push_back(items.record(entry.position));
         return listed;
     }
-    const auto count = std::min<std::size_t>(records.size(), limit);
-    listed.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(count));
+    const auto count = std::min<std::size_t>(items.size(), limit);
+    listed.reserve(count);
+    for (std::size_t position = 0; position < count; ++position)
+        listed.push_back(items.record(position));
     return listed;
 }
 

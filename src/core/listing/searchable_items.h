@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,7 +24,8 @@ public:
     SearchableItems() = default;
     explicit SearchableItems(std::vector<AppRecord> records);
 
-    [[nodiscard]] const std::vector<AppRecord>& records() const { return records_; }
+    [[nodiscard]] std::size_t size() const { return records_.size(); }
+    [[nodiscard]] const AppRecord& record(std::size_t position) const { return *records_[position]; }
 
     // The items that match `search_text` (already trimmed and lower-cased) with their final
     // scores, best first, at most `limit` of them. `now` is in whole seconds since the Unix epoch.
@@ -52,7 +54,9 @@ private:
     [[nodiscard]] std::vector<ScoredPosition> search_forgiving(std::string_view search_text, std::int64_t now,
         const std::vector<ScoredPosition>& found, std::size_t limit) const;
 
-    std::vector<AppRecord> records_;
+    // Records are shared and never changed in place: moving an item along the order, or copying the
+    // list while a search still reads it, moves pointers rather than whole records.
+    std::vector<std::shared_ptr<const AppRecord>> records_;
     std::string names_;
     std::vector<std::size_t> name_ends_;
     std::vector<std::string> tags_;

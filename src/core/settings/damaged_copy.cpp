@@ -77,14 +77,14 @@ bool is_usable(const std::string& bytes)
 
 } // namespace
 
-Status keep_copy_if_unreadable(const fs::path& file)
+Result<std::optional<fs::path>> keep_copy_if_unreadable(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return {}; // nothing can be read, so nothing can be kept; the save itself will tell
+        return std::nullopt; // nothing can be read, so nothing can be kept; the save itself will tell
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad() || is_usable(bytes))
-        return {};
+        return std::nullopt;
 
     auto seconds
         = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -103,7 +103,7 @@ Status keep_copy_if_unreadable(const fs::path& file)
     std::cerr << notice << std::endl;
     log_debug(notice);
     remove_oldest_copies(file);
-    return {};
+    return copy;
 }
 
 } // namespace quill::settings

@@ -109,7 +109,9 @@ Result<Settings> load_settings(const std::filesystem::path& path);
 // Writes the whole file so that no reader ever sees a partial file: the bytes go to a new file in
 // the same directory, which is flushed to disk and then renamed over `path`. Errors:
 // "Failed to serialize settings: ..." or "Failed to write settings: " + the system's text.
-Status save_settings(const std::filesystem::path& path, const Settings& settings);
+// A file that was there but could not be read is copied aside first; the answer is that copy's path.
+using KeptCopy = std::optional<std::filesystem::path>;
+Result<KeptCopy> save_settings(const std::filesystem::path& path, const Settings& settings);
 
 // The record in the file, or the defaults when the file is missing, unreadable or does not parse.
 // Never writes anything.

@@ -34,7 +34,8 @@ Result<Settings> get_settings(CoreServices& context)
 
 // A trigger that cannot be applied loses no other member: the rest is saved with the last trigger
 // that worked, which is put back in force, and the trigger's error is returned for the page to show.
-Status update_settings(CoreServices& context, const Settings& updated, const ApplyTrigger& apply_trigger)
+Status update_settings(CoreServices& context, const Settings& updated, const ApplyTrigger& apply_trigger,
+    const TellKeptCopy& tell_kept_copy)
 {
     std::optional<std::string> in_force_before;
     {
@@ -66,7 +67,9 @@ Status update_settings(CoreServices& context, const Settings& updated, const App
     apply_autostart(context.platform, updated.autostart);
     auto saved = save_settings(context.state.settings_path, to_save);
     if (!saved)
-        return saved;
+        return fail(saved.error());
+    if (*saved)
+        tell_kept_copy(**saved);
     if (trigger_error)
         return fail(*trigger_error);
     return {};

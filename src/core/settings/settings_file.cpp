@@ -101,7 +101,7 @@ Result<Settings> load_settings(const fs::path& path)
     return settings;
 }
 
-Status save_settings(const fs::path& path, const Settings& settings)
+Result<KeptCopy> save_settings(const fs::path& path, const Settings& settings)
 {
     auto bytes = encode_settings(settings);
     if (!bytes)
@@ -111,18 +111,21 @@ Status save_settings(const fs::path& path, const Settings& settings)
     fs::file_status existing = fs::status(target, error);
     if (existing.type() != fs::file_type::not_found && !error && !fs::is_regular_file(existing))
         return fail(not_a_file_text("write", path));
+    KeptCopy kept;
     if (fs::is_regular_file(existing)) {
         if (auto writable = check_writable(target); !writable)
             return fail("Failed to write settings: " + writable.error());
         // Load answers the defaults for a file it cannot read; saving them must not be the end of
         // what the user had in it.
-        if (auto kept = keep_copy_if_unreadable(target); !kept)
-            return fail("Failed to write settings: " + kept.error());
+        auto copy = keep_copy_if_unreadable(target);
+        if (!copy)
+            return fail("Failed to write settings: " + copy.error());
+        kept = std::move(*copy);
     }
     // The new file takes the old one's mode as it is created.
     if (auto written = write_file_atomically(target, *bytes); !written)
         return fail("Failed to write settings: " + written.error());
-    return {};
+    return kept;
 }
 
 Settings read_settings_or_defaults(const fs::path& path)

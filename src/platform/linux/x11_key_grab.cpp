@@ -1,10 +1,9 @@
 #include "platform/linux/x11_key_grab.h"
 
-#include <array>
 #include <atomic>
-#include <charconv>
 #include <mutex>
-#include <string_view>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -16,67 +15,12 @@
 // Xlib defines Status as a macro; the project's Status is a type.
 #undef Status
 
+#include "core/debug_log.h"
+#include "platform/linux/x11_key_lookup.h"
+
 namespace quill::linux_desktop {
 
 namespace {
-
-struct NamedKeySym {
-    std::string_view name;
-    KeySym keysym;
-};
-
-constexpr std::array kNamedKeySyms {
-    NamedKeySym { "Space", XK_space },
-    NamedKeySym { "Return", XK_Return },
-    NamedKeySym { "Tab", XK_Tab },
-    NamedKeySym { "Escape", XK_Escape },
-    NamedKeySym { "Backspace", XK_BackSpace },
-    NamedKeySym { "Delete", XK_Delete },
-    NamedKeySym { "Insert", XK_Insert },
-    NamedKeySym { "Home", XK_Home },
-    NamedKeySym { "End", XK_End },
-    NamedKeySym { "PageUp", XK_Prior },
-    NamedKeySym { "PageDown", XK_Next },
-    NamedKeySym { "ArrowUp", XK_Up },
-    NamedKeySym { "ArrowDown", XK_Down },
-    NamedKeySym { "ArrowLeft", XK_Left },
-    NamedKeySym { "ArrowRight", XK_Right },
-    NamedKeySym { "PrintScreen", XK_Print },
-    NamedKeySym { "Pause", XK_Pause },
-    NamedKeySym { "ScrollLock", XK_Scroll_Lock },
-    NamedKeySym { "ContextMenu", XK_Menu },
-    NamedKeySym { "+", XK_plus },
-    NamedKeySym { "-", XK_minus },
-    NamedKeySym { "=", XK_equal },
-    NamedKeySym { ",", XK_comma },
-    NamedKeySym { ".", XK_period },
-    NamedKeySym { "/", XK_slash },
-    NamedKeySym { "\\", XK_backslash },
-    NamedKeySym { ";", XK_semicolon },
-    NamedKeySym { "'", XK_apostrophe },
-    NamedKeySym { "[", XK_bracketleft },
-    NamedKeySym { "]", XK_bracketright },
-    NamedKeySym { "`", XK_grave },
-};
-
-KeySym keysym_for(const std::string& key)
-{
-    for (const auto& named : kNamedKeySyms) {
-        if (key == named.name)
-            return named.keysym;
-    }
-    if (key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z')
-        return XK_a + (key[0] - 'A');
-    if (key.size() == 1 && key[0] >= '0' && key[0] <= '9')
-        return XK_0 + (key[0] - '0');
-    if (key.size() >= 2 && key[0] == 'F') {
-        int number = 0;
-        auto [end, error] = std::from_chars(key.data() + 1, key.data() + key.size(), number);
-        if (error == std::errc() && end == key.data() + key.size() && number >= 1 && number <= 24)
-            return XK_F1 + (number - 1);
-    }
-    return NoSymbol;
-}
 
 // Errors of our own grab requests are counted here; everybody else's go to the handler that was
 // installed before ours (GDK's, when the program has a window).
@@ -102,39 +46,11 @@ public:
         if (auto opened = open(); !opened)
             return opened;
         release_locked();
-
-        KeySym keysym = keysym_for(combination.key);
-        KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display_, keysym);
-        if (keycode == 0)
-            return fail("the key " + combination.key + " is not on this keyboard");
-        unsigned modifiers = (combination.ctrl ? ControlMask : 0U) | (combination.alt ? Mod1Mask : 0U)
-            | (combination.shift ? ShiftMask : 0U) | (combination.super ? Mod4Mask : 0U);
-
-        // Caps Lock and Num Lock count as modifiers to X: grab every state they can be in.
-        unsigned num_lock = num_lock_mask();
-        std::vector<unsigned> variants { modifiers, modifiers | LockMask };
-        if (num_lock != 0) {
-            variants.push_back(modifiers | num_lock);
-            variants.push_back(modifiers | num_lock | LockMask);
-        }
-        refused_grabs.store(0);
-        Window root = DefaultRootWindow(display_);
-        for (auto variant : variants)
-            XGrabKey(display_, keycode, variant, root, True, GrabModeAsync, GrabModeAsync);
-        XSync(display_, False);
-        if (refused_grabs.load() != 0) {
-            for (auto variant : variants)
-                XUngrabKey(display_, keycode, variant, root);
-            XSync(display_, False);
-            return fail(
-                "the combination " + key_combination_text(combination) + " is already taken by another program");
-        }
-        keycode_ = keycode;
-        variants_ = std::move(variants);
-        {
-            std::lock_guard handler_lock(handler_mutex_);
-            on_press_ = std::move(on_press);
-        }
+        if (auto grabbed = grab_locked(combination); !grabbed)
+            return grabbed;
+        combination_ = combination;
+        std::lock_guard handler_lock(handler_mutex_);
+        on_press_ = std::move(on_press);
         return {};
     }
 
@@ -145,6 +61,57 @@ public:
     }
 
 private:
+    // Grabs the keys that type the combination's main key on the layout in force now.
+    Status grab_locked(const KeyCombination& combination)
+    {
+        auto keys = find_x11_keys(display_, combination.key);
+        if (keys.empty())
+            return fail("the key " + combination.key + " is not on this keyboard");
+        unsigned own_modifiers = (combination.ctrl ? ControlMask : 0U) | (combination.alt ? Mod1Mask : 0U)
+            | (combination.shift ? ShiftMask : 0U) | (combination.super ? Mod4Mask : 0U);
+        unsigned num_lock = num_lock_mask();
+        Window root = DefaultRootWindow(display_);
+        for (const auto& key : keys) {
+            // The level's modifiers join the combination's own: "Ctrl+:" on a US layout is
+            // Ctrl+Shift+; just as the character needs.
+            unsigned modifiers = key.modifiers | own_modifiers;
+            // Caps Lock and Num Lock count as modifiers to X: grab every state they can be in.
+            std::vector<unsigned> variants { modifiers, modifiers | LockMask };
+            if (num_lock != 0 && (modifiers & num_lock) == 0) {
+                variants.push_back(modifiers | num_lock);
+                variants.push_back(modifiers | num_lock | LockMask);
+            }
+            refused_grabs.store(0);
+            for (auto variant : variants)
+                XGrabKey(display_, key.keycode, variant, root, True, GrabModeAsync, GrabModeAsync);
+            XSync(display_, False);
+            if (refused_grabs.load() != 0) {
+                for (auto variant : variants)
+                    XUngrabKey(display_, key.keycode, variant, root);
+                XSync(display_, False);
+                continue;
+            }
+            log_debug("trigger: " + key_combination_text(combination) + " grabbed as key code "
+                + std::to_string(key.keycode) + ", modifier mask " + std::to_string(modifiers));
+            grabbed_.push_back({ key.keycode, std::move(variants) });
+        }
+        if (grabbed_.empty())
+            return fail(
+                "the combination " + key_combination_text(combination) + " is already taken by another program");
+        return {};
+    }
+
+    // Another layout puts the characters on other keys: the combination moves with its character.
+    void follow_layout_change()
+    {
+        std::lock_guard lock(mutex_);
+        if (!combination_)
+            return;
+        ungrab_locked();
+        if (auto grabbed = grab_locked(*combination_); !grabbed)
+            log_debug("trigger: after the keyboard layout changed, " + grabbed.error());
+    }
+
     Status open()
     {
         if (display_ != nullptr)
@@ -161,6 +128,16 @@ private:
         Bool detectable = False;
         XkbSetDetectableAutoRepeat(display_, True, &detectable);
         detectable_repeat_ = detectable == True;
+        int opcode = 0;
+        int error_base = 0;
+        int major = XkbMajorVersion;
+        int minor = XkbMinorVersion;
+        if (XkbQueryExtension(display_, &opcode, &xkb_event_base_, &error_base, &major, &minor) == True) {
+            constexpr unsigned long kLayoutEvents = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+            XkbSelectEvents(display_, XkbUseCoreKbd, kLayoutEvents, kLayoutEvents);
+        } else {
+            xkb_event_base_ = 0;
+        }
         // Lives as long as the process: nothing ends the combination before the process does.
         std::thread([this] { run(); }).detach();
         return {};
@@ -183,15 +160,22 @@ private:
 
     void release_locked()
     {
-        if (display_ == nullptr || keycode_ == 0)
-            return;
-        for (auto variant : variants_)
-            XUngrabKey(display_, keycode_, variant, DefaultRootWindow(display_));
-        XSync(display_, False);
-        keycode_ = 0;
-        variants_.clear();
+        ungrab_locked();
+        combination_.reset();
         std::lock_guard handler_lock(handler_mutex_);
         on_press_ = nullptr;
+    }
+
+    void ungrab_locked()
+    {
+        if (display_ == nullptr || grabbed_.empty())
+            return;
+        for (const auto& key : grabbed_) {
+            for (auto variant : key.variants)
+                XUngrabKey(display_, key.keycode, variant, DefaultRootWindow(display_));
+        }
+        XSync(display_, False);
+        grabbed_.clear();
     }
 
     void run()
@@ -199,11 +183,26 @@ private:
         pollfd waiting { ConnectionNumber(display_), POLLIN, 0 };
         while (true) {
             if (XPending(display_) == 0) {
+                // A layout switch comes as a burst of notifications: grab again once it is over.
+                if (layout_changed_) {
+                    layout_changed_ = false;
+                    follow_layout_change();
+                    continue;
+                }
                 ::poll(&waiting, 1, -1);
                 continue;
             }
             XEvent event;
             XNextEvent(display_, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+                layout_changed_ = layout_changed_ || event.xmapping.request != MappingPointer;
+                continue;
+            }
+            if (xkb_event_base_ != 0 && event.type == xkb_event_base_) {
+                layout_changed_ = true;
+                continue;
+            }
             if (event.type == KeyRelease) {
                 if (!detectable_repeat_ && is_repeat_release(event))
                     continue;
@@ -242,8 +241,14 @@ private:
 
     std::mutex mutex_; // grabbing and releasing
     Display* display_ = nullptr;
-    KeyCode keycode_ = 0;
-    std::vector<unsigned> variants_;
+    struct GrabbedKey {
+        KeyCode keycode = 0;
+        std::vector<unsigned> variants; // the combination's modifiers with and without the lock keys
+    };
+    std::vector<GrabbedKey> grabbed_;
+    std::optional<KeyCombination> combination_; // the one asked for, grabbed again when the layout changes
+    int xkb_event_base_ = 0;
+    bool layout_changed_ = false; // read and written by the event thread only
     std::mutex handler_mutex_;
     std::function<void()> on_press_;
     bool detectable_repeat_ = false;

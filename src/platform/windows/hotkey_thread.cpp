@@ -88,12 +88,13 @@ void HotkeyThread::run(std::promise<unsigned long>& started)
                 handler->second();
         } else if (message.message == add_message) {
             auto& request = *reinterpret_cast<Request*>(message.lParam);
-            auto key = virtual_key_for(request.combination->key);
+            auto key = key_stroke_for(request.combination->key);
             if (!key) {
                 request.done.set_value(fail("this keyboard has no key '" + request.combination->key + "'"));
                 continue;
             }
-            if (!RegisterHotKey(nullptr, next_id, modifiers_of(*request.combination), *key)) {
+            const UINT modifiers = modifiers_of(*request.combination) | key->modifiers;
+            if (!RegisterHotKey(nullptr, next_id, modifiers, key->virtual_key)) {
                 request.done.set_value(fail(last_error_text()));
                 continue;
             }

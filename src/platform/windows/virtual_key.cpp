@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "platform/windows/wide_text.h"
+#include "core/trigger/key_character.h"
 
 namespace quill::windows_desktop {
 
@@ -49,26 +49,42 @@ std::optional<std::uint32_t> function_key(std::string_view key)
     return VK_F1 + number - 1;
 }
 
+// VkKeyScanW's high byte: the shift state that types the character.
+std::uint32_t modifiers_of_shift_state(unsigned shift_state)
+{
+    std::uint32_t modifiers = 0;
+    if ((shift_state & 1) != 0)
+        modifiers |= MOD_SHIFT;
+    if ((shift_state & 2) != 0)
+        modifiers |= MOD_CONTROL;
+    if ((shift_state & 4) != 0)
+        modifiers |= MOD_ALT;
+    return modifiers;
+}
+
 } // namespace
 
-std::optional<std::uint32_t> virtual_key_for(std::string_view key)
+std::optional<KeyStroke> key_stroke_for(std::string_view key)
 {
     for (const auto& named : named_keys) {
         if (named.name == key)
-            return named.code;
+            return KeyStroke { named.code };
     }
     if (auto code = function_key(key))
-        return code;
+        return KeyStroke { *code };
     // Letters and digits have their own codes; other characters depend on the layout.
     if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= '0' && key[0] <= '9')))
-        return static_cast<std::uint32_t>(key[0]);
-    const std::wstring character = wide(key);
-    if (character.size() != 1)
-        return std::nullopt;
-    const SHORT scan = VkKeyScanW(character[0]);
-    if (scan == -1)
-        return std::nullopt;
-    return static_cast<std::uint32_t>(scan & 0xFF);
+        return KeyStroke { static_cast<std::uint32_t>(key[0]) };
+    for (char32_t character : key_characters(key)) {
+        if (character > 0xFFFF)
+            continue; // typed as two UTF-16 units: no single key makes it
+        const SHORT scan = VkKeyScanW(static_cast<wchar_t>(character));
+        if (scan == -1)
+            continue;
+        const auto bits = static_cast<unsigned>(static_cast<unsigned short>(scan));
+        return KeyStroke { bits & 0xFF, modifiers_of_shift_state(bits >> 8) };
+    }
+    return std::nullopt;
 }
 
 } // namespace quill::windows_desktop

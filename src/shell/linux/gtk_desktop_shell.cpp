@@ -144,6 +144,8 @@ std::optional<TrayEntry> tray_entry_named(const std::string& id)
 
 WindowHost* GtkDesktopShell::create_main_window(host::PageHost& pages)
 {
+    // Set before the first page loads, so that a page on theme "system" starts in the right variant.
+    colour_scheme_follower_ = std::make_unique<PageColourSchemeFollower>();
     pages_ = std::make_unique<PageShell>(pages, main_thread_);
     windows_ = std::make_unique<GtkWindowHost>(*pages_, main_thread_);
     auto* window = pages_->create_window(launcher_window_options());
@@ -153,7 +155,12 @@ WindowHost* GtkDesktopShell::create_main_window(host::PageHost& pages)
     static KeptPosition kept_position;
     g_signal_connect(window, "configure-event", G_CALLBACK(note_position), &kept_position);
     g_signal_connect(window, "unmap", G_CALLBACK(restore_position_for_next_map), &kept_position);
-    pages_->on_main_loaded([] { log_debug("page: main loaded"); });
+    rounded_corners_ = std::make_unique<RoundedCorners>(*pages_);
+    pages_->on_main_loaded([this] {
+        log_debug("page: main loaded");
+        if (rounded_corners_)
+            rounded_corners_->apply();
+    });
     return windows_.get();
 }
 
@@ -263,7 +270,9 @@ void GtkDesktopShell::shut_down()
     key_watcher_.stop();
     tray_.reset();
     windows_.reset();
+    rounded_corners_.reset();
     pages_.reset();
+    colour_scheme_follower_.reset();
     // The icon folder stays: it has a fixed place, and the next start rewrites it.
     icon_folder_.reset();
 }

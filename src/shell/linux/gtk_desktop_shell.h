@@ -6,11 +6,13 @@
 #include <optional>
 
 #include "app/startup/desktop_shell.h"
+#include "shell/linux/desktop_colour_scheme.h"
 #include "shell/linux/gtk_window_host.h"
 #include "shell/linux/main_thread.h"
 #include "shell/linux/page_shell.h"
 #include "shell/linux/single_instance.h"
 #include "shell/linux/tray_icon.h"
+#include "shell/linux/window_corners.h"
 #include "shell/linux/x11_key_watcher.h"
 
 namespace quill::linux_shell {
@@ -46,8 +48,10 @@ public:
 
 private:
     MainThread main_thread_;
+    std::unique_ptr<PageColourSchemeFollower> colour_scheme_follower_;
     std::unique_ptr<PageShell> pages_;
     std::unique_ptr<GtkWindowHost> windows_;
+    std::unique_ptr<RoundedCorners> rounded_corners_;
     X11KeyWatcher key_watcher_;
     std::unique_ptr<TrayIcon> tray_;
     std::function<void(bool)> on_focus_change_;

@@ -47,17 +47,28 @@ std::string system_error_text(const std::string& what)
     return what + ": " + std::strerror(errno);
 }
 
+// Where the running instance of this user keeps its lock and listens.
+struct InstanceEndpoint {
+    std::filesystem::path folder;
+    sockaddr_un address;
+};
+
+Result<InstanceEndpoint> instance_endpoint()
+{
+    auto folder = TRY(private_runtime_folder());
+    auto address = TRY(socket_address(folder));
+    return InstanceEndpoint { std::move(folder), address };
+}
+
 } // namespace
 
 Result<std::unique_ptr<SingleInstance>> SingleInstance::take()
 {
-    auto folder = private_runtime_folder();
-    if (!folder)
-        return fail(folder.error());
-    auto address = socket_address(*folder);
-    if (!address)
-        return fail(address.error());
-    int lock_fd = ::open((*folder / "instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    auto endpoint = instance_endpoint();
+    if (!endpoint)
+        return fail(endpoint.error());
+    auto* address = &endpoint->address;
+    int lock_fd = ::open((endpoint->folder / "instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock_fd < 0)
         return fail(system_error_text("cannot open the instance lock"));
     if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
@@ -70,7 +81,7 @@ Result<std::unique_ptr<SingleInstance>> SingleInstance::take()
     // Holding the lock, this process owns the socket's name: one left by a killed run goes.
     ::unlink(address->sun_path);
     int listen_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (listen_fd < 0 || ::bind(listen_fd, reinterpret_cast<sockaddr*>(&*address), sizeof(*address)) != 0
+    if (listen_fd < 0 || ::bind(listen_fd, reinterpret_cast<sockaddr*>(address), sizeof(*address)) != 0
         || ::listen(listen_fd, 8) != 0) {
         auto error = system_error_text("cannot listen for commands");
         if (listen_fd >= 0)
@@ -120,12 +131,10 @@ std::string_view instance_command_word(InstanceCommand command)
 
 Status send_to_running_instance(InstanceCommand command)
 {
-    auto folder = private_runtime_folder();
-    if (!folder)
-        return fail(folder.error());
-    auto address = socket_address(*folder);
-    if (!address)
-        return fail(address.error());
+    auto endpoint = instance_endpoint();
+    if (!endpoint)
+        return fail(endpoint.error());
+    auto* address = &endpoint->address;
     std::string line = std::string(instance_command_word(command)) + "\n";
     // The instance takes its lock a moment before it listens: a start at the same time waits.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -133,7 +142,7 @@ Status send_to_running_instance(InstanceCommand command)
         int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return fail(system_error_text("cannot make a socket"));
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&*address), sizeof(*address)) == 0) {
+        if (::connect(fd, reinterpret_cast<sockaddr*>(address), sizeof(*address)) == 0) {
             auto written = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
             ::close(fd);
             if (written != static_cast<ssize_t>(line.size()))

@@ -156,10 +156,9 @@ TEST_F(SnapshotTest, ItemsChangedInPlaceAreFoundByBothSearchesAndKeepTheirPlace)
     // "コーヒー" written in full-width katakana; "term" in plain letters.
     EXPECT_EQ(ids_for("\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x92\xE3\x83\xBC"), std::vector<std::string> { "Coffee" });
     EXPECT_EQ(ids_for("term"), std::vector<std::string> { "Console" });
-    const auto& listed = (*items)->records();
-    ASSERT_GE(listed.size(), 2U);
-    EXPECT_EQ(listed[0].id, "Code");
-    EXPECT_EQ(listed[1].id, "Notes");
+    ASSERT_GE((*items)->size(), 2U);
+    EXPECT_EQ((*items)->record(0).id, "Code");
+    EXPECT_EQ((*items)->record(1).id, "Notes");
     auto [cached, fresh] = cached_and_fresh();
     EXPECT_EQ(cached, fresh);
 }

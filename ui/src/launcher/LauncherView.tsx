@@ -435,6 +435,7 @@ export function LauncherView() {
     <div
       className="relative flex h-full w-full flex-col overflow-hidden rounded-2xl border border-[#ffffff33] bg-[#ffffffe6] shadow-[0_25px_50px_-12px_rgba(0,0,0,0.25)] backdrop-blur-[24px] dark:border-[#ffffff1a] dark:bg-[#111827cc]"
       onMouseDown={dragRegionMouseDown}
+      data-window-frame
       data-testid="launcher"
     >
       <SearchBox

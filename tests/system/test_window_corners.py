@@ -1,0 +1,76 @@
+"""The launcher's rounded frame: clear corners under a compositor, square and clean without one."""
+
+import os
+import signal
+import subprocess
+import time
+import unittest
+
+from desktop import Launcher, double_tap, geometry, run, screenshot, wait_for
+
+
+def pixels(path, points):
+    """The (r, g, b) colours of a screenshot at the given points."""
+    colours = []
+    for x, y in points:
+        text = run("convert", path, "-format", f"%[fx:int(255*p{{{x},{y}}}.r)] %[fx:int(255*p{{{x},{y}}}.g)] "
+                   f"%[fx:int(255*p{{{x},{y}}}.b)]", "info:").stdout
+        colours.append(tuple(int(value) for value in text.split()))
+    return colours
+
+
+def close(first, second, tolerance=6):
+    return all(abs(a - b) <= tolerance for a, b in zip(first, second))
+
+
+
+class WindowCornersTest(unittest.TestCase):
+    def setUp(self):
+        self.launcher = None
+
+    def tearDown(self):
+        if self.launcher:
+            self.launcher.stop()
+
+    def show(self):
+        self.launcher = Launcher({"theme": "light"}).start()
+        double_tap()
+        window = wait_for(self.launcher.window)
+        self.assertIsNotNone(window, self.launcher.log())
+        time.sleep(0.5)
+        return geometry(window)
+
+    def corner_and_surroundings(self, shape, name):
+        """The colours at the window's top-left corner pixel, just outside the window, and inside the frame."""
+        path = screenshot(name)
+        x, y = shape["X"], shape["Y"]
+        return pixels(path, [(x + 1, y + 1), (x - 6, y - 6), (x + 40, y + shape["HEIGHT"] // 2)])
+
+    def test_corners_show_the_desktop_under_a_compositor(self):
+        shape = self.show()
+        self.assertIn("window: corners clear", self.launcher.log())
+        corner, outside, inside = self.corner_and_surroundings(shape, "corners-composited")
+        self.assertTrue(close(corner, outside), f"corner {corner}, desktop {outside}")
+        self.assertFalse(close(inside, outside), f"the frame {inside} is drawn over the desktop {outside}")
+
+    def test_without_a_compositor_the_corners_are_square_in_the_page_colour(self):
+        compositor = int(os.environ["QUILL_COMPOSITOR_PID"])
+        shape = self.show()
+        os.kill(compositor, signal.SIGTERM)
+        try:
+            self.assertTrue(wait_for(lambda: self.launcher.log().count("window: corners square") == 1),
+                            self.launcher.log())
+            time.sleep(0.5)
+            corner, _, inside = self.corner_and_surroundings(shape, "corners-no-compositor")
+            # Transparent pixels would come out black here: the corner is the page's light background.
+            self.assertTrue(all(value > 200 for value in corner), f"corner {corner}")
+            self.assertTrue(all(value > 200 for value in inside), f"inside {inside}")
+        finally:
+            restarted = subprocess.Popen(["xcompmgr"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # It ends with the display; later tests find it through the same variable.
+            os.environ["QUILL_COMPOSITOR_PID"] = str(restarted.pid)
+        self.assertTrue(wait_for(lambda: "window: corners clear" in self.launcher.log()), self.launcher.log())
+
+
+if __name__ == "__main__":
+    unittest.main()
