@@ -10,6 +10,8 @@ packages=(
   libgtk-3-dev libpng-dev adwaita-icon-theme hicolor-icon-theme shared-mime-info gsettings-desktop-schemas
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libx11-dev libxi-dev
   xvfb xcompmgr openbox xdotool x11-utils x11-xkb-utils libxtst6 libglib2.0-bin dbus imagemagick python3
+  help2man desktop-file-utils file man-db # the installed program: its manual page, and the package's checks
+  weston xwayland xdg-desktop-portal python3-gi # a headless Wayland desktop, XWayland and the portal
   libwine
   mingw-w64 g++-mingw-w64-x86-64-posix wine wine64
   libz-mingw-w64-dev # quillmere.exe inflates the page it carries compressed

@@ -25,14 +25,26 @@ bool can_write_in(const std::filesystem::path& folder)
     return true;
 }
 
+// An installed program sits in PREFIX/bin with its menu entry in PREFIX/share/applications. Its
+// folder is a shared one even where this user can write it (root, a prefix the user owns): the
+// catalogue must not land among the programs of /usr/bin.
+bool is_installed_program_folder(const std::filesystem::path& program_folder)
+{
+    std::error_code error;
+    return std::filesystem::exists(
+        program_folder.parent_path() / "share" / "applications" / "quillmere.desktop", error);
+}
+
 } // namespace
 
 std::filesystem::path choose_data_dir(
     const std::filesystem::path& beside_program, const std::optional<std::filesystem::path>& per_user)
 {
-    if (!per_user || can_write_in(beside_program))
+    if (!per_user)
         return beside_program;
-    return *per_user;
+    if (is_installed_program_folder(beside_program) || !can_write_in(beside_program))
+        return *per_user;
+    return beside_program;
 }
 
 void copy_legacy_data(const std::optional<std::filesystem::path>& legacy_dir, const std::filesystem::path& catalogue,

@@ -9,7 +9,8 @@ namespace quill {
 std::filesystem::path data_dir_for(const std::optional<std::filesystem::path>& executable);
 
 // The folder the program keeps its files in: the program's own folder while it can write there
-// (the portable copy), else the per-user folder of an installed program, when the system has one.
+// (the portable copy), else the per-user folder, when the system has one. An installed program
+// (its menu entry in ../share/applications beside its folder) always uses the per-user folder.
 std::filesystem::path choose_data_dir(
     const std::filesystem::path& beside_program, const std::optional<std::filesystem::path>& per_user);
 

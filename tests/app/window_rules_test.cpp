@@ -127,6 +127,37 @@ TEST(WindowCommands, BlurHideAndTheDataFolder)
     EXPECT_TRUE(app.call("set_vibrancy_theme", R"({"dark":true})"));
 }
 
+TEST(SessionCommand, TellsTheSessionKindAndTheToggleCommandToBind)
+{
+    struct Case {
+        ScriptKind script;
+        bool wayland;
+        std::optional<std::filesystem::path> program;
+        std::string kind;
+        std::string toggle;
+    };
+    for (const auto& c :
+        std::vector<Case> {
+            { ScriptKind::Batch, false, "C:/Quill/quillmere.exe", "windows", "C:/Quill/quillmere.exe --toggle" },
+            { ScriptKind::Shell, false, "/usr/bin/quillmere", "x11", "/usr/bin/quillmere --toggle" },
+            { ScriptKind::Shell, true, "/usr/bin/quillmere", "wayland", "/usr/bin/quillmere --toggle" },
+            // A portable copy in a folder with spaces or quotes: one word for the shortcut's command line.
+            { ScriptKind::Shell, true, "/home/u/My Apps/quillmere", "wayland", "'/home/u/My Apps/quillmere' --toggle" },
+            { ScriptKind::Shell, true, "/home/u/it's $HOME/q", "wayland", "'/home/u/it'\\''s $HOME/q' --toggle" },
+            { ScriptKind::Shell, true, std::nullopt, "wayland", "quillmere --toggle" },
+        }) {
+        testing::AppFixture app;
+        app.platform.script_kind = c.script;
+        app.platform.wayland_session = c.wayland;
+        app.platform.executable = c.program;
+        auto answer = app.call("get_session");
+        ASSERT_TRUE(answer);
+        auto session = Json::parse(*answer);
+        EXPECT_EQ(session["kind"], c.kind);
+        EXPECT_EQ(session["toggle_command"], c.toggle);
+    }
+}
+
 } // namespace
 } // namespace quill
 

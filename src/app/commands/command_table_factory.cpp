@@ -14,6 +14,7 @@ CommandTable make_command_table()
     register_edit_commands(table);
     register_registration_commands(table);
     register_window_commands(table);
+    register_session_commands(table);
     return table;
 }
 

@@ -14,6 +14,7 @@ void register_command_item_commands(CommandTable& table);
 void register_edit_commands(CommandTable& table);
 void register_registration_commands(CommandTable& table);
 void register_window_commands(CommandTable& table);
+void register_session_commands(CommandTable& table);
 
 CommandTable make_command_table();
 

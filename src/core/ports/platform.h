@@ -133,6 +133,11 @@ struct Platform {
     // Global key combination facility; `on_press` runs on whatever thread the facility calls it from.
     virtual Status register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) = 0;
     virtual void unregister_global_shortcuts() = 0;
+
+    // Whether the desktop's compositor keeps key presses to itself (a Wayland session): a key
+    // watched everywhere, like the double tap, cannot be seen, and a combination needs the desktop's
+    // own shortcut service or a shortcut the user binds to the program's --toggle.
+    virtual bool compositor_owns_keyboard() { return false; }
 };
 
 } // namespace quill

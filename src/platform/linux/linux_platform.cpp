@@ -11,6 +11,8 @@
 #include "core/fs/atomic_write.h"
 #include "platform/linux/autostart_entry.h"
 #include "platform/linux/linux_platform_impl.h"
+#include "platform/linux/portal_global_shortcuts.h"
+#include "platform/linux/wayland_session.h"
 #include "platform/linux/x11_key_grab.h"
 
 namespace quill {
@@ -104,13 +106,25 @@ Status LinuxPlatform::set_autostart(bool enabled)
     return write_file_atomically(entry, linux_desktop::autostart_entry_text(logon_program_));
 }
 
+bool LinuxPlatform::compositor_owns_keyboard()
+{
+    return linux_desktop::is_wayland_session();
+}
+
 Status LinuxPlatform::register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press)
 {
+    // A Wayland compositor shows X clients' key grabs only the keys typed into X windows; where its
+    // portal offers global shortcuts, the combination is bound there. Elsewhere the grab stays:
+    // through XWayland it still hides the launcher while the launcher has the keyboard.
+    if (linux_desktop::is_wayland_session() && linux_desktop::portal_offers_global_shortcuts())
+        return linux_desktop::bind_portal_shortcut(combination, std::move(on_press));
     return linux_desktop::grab_key_combination(combination, std::move(on_press));
 }
 
 void LinuxPlatform::unregister_global_shortcuts()
 {
+    if (linux_desktop::is_wayland_session())
+        linux_desktop::release_portal_shortcut();
     linux_desktop::release_key_combinations();
 }
 

@@ -7,7 +7,7 @@
 
 namespace quill::linux_shell {
 
-// The application icon, drawn by the program: a rounded square with a quill stroke.
+// The application icon as pixels, for the tray (see paint_app_icon).
 GdkPixbuf* draw_app_icon(int size);
 
 // Writes the icon where the tray host can read it by name ("quillmere" in the returned folder);

@@ -37,6 +37,24 @@ TEST(DataDir, BesideTheProgramWhileWritableElseThePerUserFolder)
     EXPECT_EQ(choose_data_dir(unwritable, std::nullopt), unwritable);
 }
 
+TEST(DataDir, AnInstalledProgramUsesThePerUserFolderEvenWhereItCouldWrite)
+{
+    TempDir prefix;
+    std::filesystem::path bin = prefix / "bin";
+    std::filesystem::path per_user = prefix / "per-user";
+    std::filesystem::create_directories(bin);
+    // A writable prefix/bin alone is still a portable copy.
+    EXPECT_EQ(choose_data_dir(bin, per_user), bin);
+
+    std::filesystem::create_directories(prefix / "share" / "applications");
+    write_file(prefix / "share" / "applications" / "quillmere.desktop", "[Desktop Entry]\n");
+    EXPECT_EQ(choose_data_dir(bin, per_user), per_user);
+    // Another program's menu entry does not make this one installed.
+    std::filesystem::rename(
+        prefix / "share" / "applications" / "quillmere.desktop", prefix / "share" / "applications" / "other.desktop");
+    EXPECT_EQ(choose_data_dir(bin, per_user), bin);
+}
+
 struct LegacyCopy : ::testing::Test {
     TempDir legacy;
     TempDir data;

@@ -5,6 +5,8 @@ import { DEFAULT_SECTIONS, DEFAULT_SETTINGS, type SectionConfig, type Settings }
 import { MUTED, Switch } from "./controls";
 import { displayHotkey, isKeyCombination, recordKey } from "./hotkey";
 import { gridSize, mergeEdits, refusedTrigger, type EditableMember } from "./generalSave";
+import { useSessionInfo } from "../session";
+import { WaylandTriggerNote } from "./WaylandTriggerNote";
 
 interface RefusedTrigger {
   hotkey: string;
@@ -189,6 +191,7 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
     return () => window.removeEventListener("keydown", onKey, true);
   });
 
+  const session = useSessionInfo();
   if (!loaded) return null;
 
   const { columns, rows } = gridSize(settings);
@@ -407,6 +410,7 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
             </div>
           )}
         </div>
+        <WaylandTriggerNote session={session} />
         {refused && (
           <div
             role="alert"
