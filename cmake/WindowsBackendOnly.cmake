@@ -58,11 +58,9 @@ if(QUILL_BUILD_TESTS)
 
   # Cases that do not pass under Wine yet, each for a reason still to be mended: test data made of
   # POSIX path bytes (read through the ANSI code page on Windows), "/" assumed as the separator,
-  # a save renaming over a settings file a reader holds open (refused on Windows), and folder
-  # scans whose expectations are written with POSIX paths. They run on Linux as before.
+  # and folder scans whose expectations are written with POSIX paths. They run on Linux as before.
   set(quill_windows_pending_core_tests
     PathText.IllFormedPartsBecomeOneReplacementCharacterEach
-    SettingsFile.ConcurrentSavesAndLoadsNeverSeeAMix
     FolderWalk.FindsFilesDownToDepthFiveWithoutEnteringDirectoryLinks
     ProgramName.StemPrefixedByADifferentlyNamedParent
     CandidatesTest.AProgramPathThatIsNoTextIsStoredWithReplacementsButReadAsItIs
