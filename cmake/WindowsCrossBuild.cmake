@@ -1,6 +1,7 @@
 # The Windows cross build (toolchain file cmake/toolchains/mingw-w64-x86_64.cmake): the portable back
 # end (core, command table, fake platform) and the Windows backend, with their tests run under Wine
-# through CTest. The web view and the desktop program are not built here yet.
+# through CTest, and the test bridge on the Windows backend for the browser tests
+# (scripts/test-ui-windows.sh). The web view and the desktop program are not built here yet.
 
 # Libraries that Debian does not ship for MinGW come from NuGet (scripts/fetch-windows-deps.sh);
 # header-only and header-for-the-C-API pieces come from the build machine, each through a folder of
