@@ -22,6 +22,8 @@ step "page: browser tests against the Win32 backend under Wine"
 # A Wine prefix and X server of this run's own, with the Wine server kept alive between the tests'
 # bridges: each then starts in a fraction of a second.
 export QUILL_WINE_STATE="$build_dir/wine-ui"
+# A server left running by an interrupted run would refuse to start again.
+cmake/wine/wine-server.sh "$QUILL_WINE_STATE" stop
 cmake/wine/wine-server.sh "$QUILL_WINE_STATE" start
 trap 'cmake/wine/wine-server.sh "$QUILL_WINE_STATE" stop' EXIT
 
