@@ -57,17 +57,12 @@ if(QUILL_BUILD_TESTS)
 
   add_subdirectory(tests/platform/windows)
 
-  # Cases that do not pass under Wine yet, each for a reason still to be mended: test data made of
-  # POSIX path bytes (read through the ANSI code page on Windows), "/" assumed as the separator,
-  # and folder scans whose expectations are written with POSIX paths. They run on Linux as before.
-  set(quill_windows_pending_core_tests
-    PathText.IllFormedPartsBecomeOneReplacementCharacterEach
+  # Cases that cannot pass under Wine: their fixtures are symbolic links, and Wine's
+  # CreateSymbolicLinkW answers "not implemented". They run on Linux.
+  set(quill_windows_excluded_core_tests
     FolderWalk.FindsFilesDownToDepthFiveWithoutEnteringDirectoryLinks
-    ProgramName.StemPrefixedByADifferentlyNamedParent
-    CandidatesTest.AProgramPathThatIsNoTextIsStoredWithReplacementsButReadAsItIs
-    RegisteredSync.ObjectEntriesAreStoredByTypeWithTheirNameAndTags
-    IconCache.PathBytesThatAreNotUtf8AreReplacedInTheReturnedText)
-  set(quill_windows_pending_app_tests FolderCommandsTest.*)
+    RegisteredSync.ObjectEntriesAreStoredByTypeWithTheirNameAndTags)
+  set(quill_windows_excluded_app_tests)
 
   # The portable suites, as on Linux but one CTest entry per program: each Wine start costs time.
   add_library(quill_test_support STATIC tests/support/temp_dir.cpp)
@@ -77,8 +72,8 @@ if(QUILL_BUILD_TESTS)
     file(GLOB_RECURSE area_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*_test.cpp)
     add_executable(${area}_tests ${area_sources} tests/platform/windows/test_main.cpp)
     target_link_libraries(${area}_tests PRIVATE quill_app quill_platform_fake quill_test_support)
-    list(JOIN quill_windows_pending_${area}_tests ":" pending)
-    add_test(NAME ${area}_tests COMMAND ${area}_tests --gtest_filter=-${pending})
+    list(JOIN quill_windows_excluded_${area}_tests ":" excluded)
+    add_test(NAME ${area}_tests COMMAND ${area}_tests --gtest_filter=-${excluded})
     set_tests_properties(${area}_tests PROPERTIES
       FIXTURES_REQUIRED wine_server
       TIMEOUT 600
