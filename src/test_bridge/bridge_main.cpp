@@ -6,32 +6,31 @@
 // The first line on standard output is {"port": P, "token": "T"}.
 
 #include <array>
+#include <atomic>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/random.h>
-#include <unistd.h>
-
 #include "app/commands/register.h"
 #include "app/startup/back_end_startup.h"
 #include "app/startup/data_folder.h"
-#include "platform/linux/linux_platform.h"
+#include "test_bridge/bridge_platform.h"
 #include "test_bridge/bridge_server.h"
+#include "test_bridge/socket_io.h"
 
 namespace {
 
-int stop_pipe[2] = { -1, -1 };
+// Lock-free, so a signal handler may set it.
+std::atomic<bool> stop_requested { false };
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void request_stop(int)
 {
-    char byte = 1;
-    // Nothing useful can be done in a signal handler when the pipe is full: a stop is pending anyway.
-    [[maybe_unused]] auto written = ::write(stop_pipe[1], &byte, 1);
+    stop_requested = true;
 }
 
 int usage()
@@ -40,21 +39,17 @@ int usage()
     return 2;
 }
 
-std::optional<std::string> random_token()
+std::optional<std::string> random_token(quill::Platform& platform)
 {
-    std::array<unsigned char, 16> bytes {};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        auto n = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (n < 0)
-            return std::nullopt;
-        filled += static_cast<std::size_t>(n);
-    }
+    std::array<std::byte, 16> bytes {};
+    if (!platform.random_bytes(bytes))
+        return std::nullopt;
     static constexpr char digits[] = "0123456789abcdef";
     std::string token;
     for (auto byte : bytes) {
-        token.push_back(digits[byte >> 4]);
-        token.push_back(digits[byte & 0xf]);
+        auto value = std::to_integer<unsigned>(byte);
+        token.push_back(digits[value >> 4]);
+        token.push_back(digits[value & 0xf]);
     }
     return token;
 }
@@ -87,14 +82,17 @@ int main(int argc, char** argv)
                      "-DQUILL_EMBED_PAGE=ON)\n";
         return 2;
     }
-    auto token = random_token();
+    auto platform = quill::bridge::make_bridge_platform();
+    auto token = random_token(*platform);
     if (!token) {
         std::cerr << "no random bytes for the token\n";
         return 1;
     }
+    if (auto sockets = quill::bridge::start_sockets(); !sockets) {
+        std::cerr << sockets.error() << '\n';
+        return 1;
+    }
 
-    // The launcher program sits beside this tool in the build tree; it is what starts at logon.
-    auto platform = quill::make_linux_platform(quill::program_beside_this_one("quillmere"));
     auto state = quill::open_back_end_in(*platform, *data_dir);
     if (!state) {
         std::cerr << state.error() << '\n';
@@ -105,18 +103,15 @@ int main(int argc, char** argv)
     quill::load_settings_at_start(context);
     auto table = quill::make_command_table();
 
-    if (::pipe2(stop_pipe, O_CLOEXEC) != 0) {
-        std::cerr << "pipe: " << std::strerror(errno) << '\n';
-        return 1;
-    }
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     std::signal(SIGTERM, request_stop);
     std::signal(SIGINT, request_stop);
     if (stop_on_stdin_eof) {
         // The test runner holds our standard input; when it goes away, so do we.
         std::thread([] {
-            char buffer[256];
-            while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) { }
+            while (std::getchar() != EOF) { }
             request_stop(0);
         }).detach();
     }
@@ -131,7 +126,7 @@ int main(int argc, char** argv)
             return 1;
         }
         std::cout << quill::Json { { "port", *port }, { "token", *token } }.dump() << std::endl;
-        if (!server.run(stop_pipe[0])) {
+        if (!server.run(stop_requested)) {
             // A command has been running for seconds; leave without waiting for it.
             std::cerr << "stopping with requests still running\n";
             std::_Exit(1);

@@ -1,18 +1,9 @@
 #include "test_bridge/bridge_server.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <future>
-#include <system_error>
 #include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/host/page_protocol.h"
 #include "core/json/bounded_json.h"
@@ -74,36 +65,16 @@ Response json_response(const Json& value)
     return Response { 200, "application/json", value.dump(-1, ' ', false, Json::error_handler_t::replace), false };
 }
 
-bool send_all(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        auto sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
-    }
-    return true;
-}
-
 // Reads what is available before the deadline and appends it; false at the deadline, on error or end.
-bool receive_some(int fd, std::string& buffer, std::size_t limit, std::chrono::steady_clock::time_point deadline)
+bool receive_more(
+    SocketHandle socket, std::string& buffer, std::size_t limit, std::chrono::steady_clock::time_point deadline)
 {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
-        return false;
-    pollfd waiting { fd, POLLIN, 0 };
-    int ready = 0;
-    do
-        ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
-    while (ready < 0 && errno == EINTR);
-    if (ready <= 0)
+    if (left.count() <= 0 || wait_readable(socket, left) != Readiness::Ready)
         return false;
     char chunk[8192];
     auto wanted = std::min(sizeof chunk, limit - buffer.size());
-    auto received = ::recv(fd, chunk, wanted, 0);
+    auto received = receive_some(socket, chunk, wanted);
     if (received <= 0)
         return false;
     buffer.append(chunk, static_cast<std::size_t>(received));
@@ -138,17 +109,16 @@ std::optional<Json> parse_body(const std::string& body)
 
 // Closing with unread bytes makes the kernel reset the connection, and the peer may lose the answer
 // with it: half-close first and read what is still coming, within limits.
-void finish_connection(int fd)
+void finish_connection(SocketHandle socket)
 {
-    ::shutdown(fd, SHUT_WR);
+    stop_sending(socket);
     auto deadline = std::chrono::steady_clock::now() + 1s;
     std::size_t drained = 0;
     char discard[8192];
     while (drained < kMaxBodyBytes && std::chrono::steady_clock::now() < deadline) {
-        pollfd waiting { fd, POLLIN, 0 };
-        if (::poll(&waiting, 1, 100) <= 0)
+        if (wait_readable(socket, 100ms) != Readiness::Ready)
             continue;
-        auto received = ::recv(fd, discard, sizeof discard, 0);
+        auto received = receive_some(socket, discard, sizeof discard);
         if (received <= 0)
             return;
         drained += static_cast<std::size_t>(received);
@@ -180,57 +150,40 @@ BridgeServer::BridgeServer(host::PageHost& pages, PageSource page, std::string t
 
 BridgeServer::~BridgeServer()
 {
-    if (listen_fd_ >= 0)
-        ::close(listen_fd_);
+    if (listener_ != kNoSocket)
+        close_socket(listener_);
 }
 
 Result<std::uint16_t> BridgeServer::listen()
 {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listen_fd_ < 0)
-        return fail("socket: " + std::generic_category().message(errno));
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        return fail("bind: " + std::generic_category().message(errno));
-    if (::listen(listen_fd_, 64) != 0)
-        return fail("listen: " + std::generic_category().message(errno));
-    socklen_t length = sizeof address;
-    if (::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return fail("getsockname: " + std::generic_category().message(errno));
-    return ntohs(address.sin_port);
+    auto listener = TRY(listen_on_loopback());
+    listener_ = listener.socket;
+    return listener.port;
 }
 
-bool BridgeServer::run(int stop_fd)
+bool BridgeServer::run(const std::atomic<bool>& stop)
 {
-    while (true) {
-        std::array<pollfd, 2> waiting { { { listen_fd_, POLLIN, 0 }, { stop_fd, POLLIN, 0 } } };
-        if (::poll(waiting.data(), waiting.size(), -1) < 0) {
-            if (errno == EINTR)
-                continue;
+    while (!stop.load()) {
+        // Woken now and then to see the stop request.
+        auto ready = wait_readable(listener_, 100ms);
+        if (ready == Readiness::Failed)
             break;
-        }
-        if (waiting[1].revents != 0)
-            break;
-        if ((waiting[0].revents & POLLIN) == 0)
+        if (ready == Readiness::TimedOut)
             continue;
         // At the cap, new connections wait in the listen queue (rather than being refused) until a
         // slot frees, which the request deadline bounds.
         if (connections_.load() >= kMaxConnections) {
-            pollfd stop { stop_fd, POLLIN, 0 };
-            ::poll(&stop, 1, 20);
+            std::this_thread::sleep_for(20ms);
             continue;
         }
-        int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
+        auto socket = accept_connection(listener_);
+        if (socket == kNoSocket)
             continue;
         connections_.fetch_add(1);
-        std::thread([this, fd] {
-            serve_connection(fd);
-            finish_connection(fd);
-            ::close(fd);
+        std::thread([this, socket] {
+            serve_connection(socket);
+            finish_connection(socket);
+            close_socket(socket);
             connections_.fetch_sub(1);
         }).detach();
     }
@@ -243,7 +196,7 @@ bool BridgeServer::run(int stop_fd)
     return connections_.load() == 0;
 }
 
-void BridgeServer::serve_connection(int fd)
+void BridgeServer::serve_connection(SocketHandle fd)
 {
     auto deadline = std::chrono::steady_clock::now() + kRequestDeadline;
     std::string received;
@@ -253,7 +206,7 @@ void BridgeServer::serve_connection(int fd)
             send_all(fd, format_response(text_response(431, "request head too large")));
             return;
         }
-        if (!receive_some(fd, received, kMaxHeadBytes, deadline)) {
+        if (!receive_more(fd, received, kMaxHeadBytes, deadline)) {
             if (!received.empty())
                 send_all(fd, format_response(text_response(408, "request incomplete")));
             return;
@@ -271,7 +224,7 @@ void BridgeServer::serve_connection(int fd)
         return;
     }
     while (body.size() < head->content_length) {
-        if (!receive_some(fd, body, head->content_length, deadline)) {
+        if (!receive_more(fd, body, head->content_length, deadline)) {
             send_all(fd, format_response(text_response(408, "body incomplete")));
             return;
         }
@@ -397,7 +350,7 @@ Response BridgeServer::window_operation(std::string_view op, std::string_view la
     return text_response(404, "no such window operation");
 }
 
-void BridgeServer::stream_events(int fd, const RequestHead& head)
+void BridgeServer::stream_events(SocketHandle fd, const RequestHead& head)
 {
     auto token = head.query_value("token");
     if (!token || !same_token(*token, token_)) {
@@ -418,10 +371,9 @@ void BridgeServer::stream_events(int fd, const RequestHead& head)
         if (message && !send_all(fd, "data: " + *message + "\n\n"))
             break;
         // The page going away shows up as the end of its (otherwise silent) request stream.
-        pollfd waiting { fd, POLLIN, 0 };
-        if (::poll(&waiting, 1, 0) > 0) {
+        if (wait_readable(fd, 0ms) == Readiness::Ready) {
             char discard[512];
-            if (::recv(fd, discard, sizeof discard, 0) <= 0)
+            if (receive_some(fd, discard, sizeof discard) <= 0)
                 break;
         }
     }

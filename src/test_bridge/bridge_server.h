@@ -9,6 +9,7 @@
 #include "test_bridge/http_request.h"
 #include "test_bridge/page_hub.h"
 #include "test_bridge/page_source.h"
+#include "test_bridge/socket_io.h"
 
 namespace quill::bridge {
 
@@ -45,17 +46,18 @@ public:
 
     // Binds 127.0.0.1 on a port the system picks and answers it.
     Result<std::uint16_t> listen();
-    // Accepts until `stop_fd` becomes readable, then closes every page stream and waits (bounded)
-    // for the connections to finish. False when some are still running: their threads still use
-    // this server, so the caller must not destroy it.
-    bool run(int stop_fd);
+    // Accepts until `stop` is set (it is looked at every tenth of a second, so a signal handler may
+    // set it), then closes every page stream and waits (bounded) for the connections to finish.
+    // False when some are still running: their threads still use this server, so the caller must
+    // not destroy it.
+    bool run(const std::atomic<bool>& stop);
 
     // Routes one parsed request; public for the tests.
     Response handle(const RequestHead& head, const std::string& body);
 
 private:
-    void serve_connection(int fd);
-    void stream_events(int fd, const RequestHead& head);
+    void serve_connection(SocketHandle fd);
+    void stream_events(SocketHandle fd, const RequestHead& head);
     [[nodiscard]] bool authorised(const RequestHead& head) const;
     Response invoke(std::string_view command, const std::string& body);
     Response window_operation(std::string_view op, std::string_view label, const std::string& body);
@@ -64,7 +66,7 @@ private:
     PageSource page_;
     std::string token_;
     PageHub hub_;
-    int listen_fd_ = -1;
+    SocketHandle listener_ = kNoSocket;
     std::atomic<int> connections_ { 0 };
     std::atomic<bool> stopping_ { false };
 };

@@ -28,7 +28,7 @@ protected:
             touch(menu_ / file);
         touch(app_.dir / "apps/Editor/editor.exe");
         touch(menu_ / "Editor.lnk");
-        auto editor = (app_.dir / "apps/Editor/editor.exe").string();
+        auto editor = native(app_.dir / "apps/Editor/editor.exe");
         app_.platform.shortcuts[menu_ / "Editor.lnk"] = ShortcutTarget { "Editor", editor, editor };
     }
 
@@ -83,7 +83,10 @@ protected:
         return paths;
     }
 
-    std::string path_of(const char* relative) const { return (menu_ / relative).string(); }
+    // A path written with "/" as the system writes it, as scans and shortcuts give paths back.
+    static std::string native(fs::path path) { return path.make_preferred().string(); }
+
+    std::string path_of(const char* relative) const { return native(menu_ / relative); }
 
     void write_excluded_patterns(const Json& patterns)
     {
@@ -97,7 +100,8 @@ protected:
 TEST_F(FolderCommandsTest, AddFolderStoresTheFolderAndItsPrograms)
 {
     app_.platform.clock_seconds = 1'720'000'000;
-    auto path = menu_.string() + "/"; // stored exactly as given
+    // Stored exactly as given, with the trailing separator (the system's own, as a picker gives it).
+    auto path = menu_.string() + char(fs::path::preferred_separator);
     auto added = call("add_folder", { { "path", path } });
 
     ASSERT_EQ(added.size(), 2u);
@@ -121,7 +125,7 @@ TEST_F(FolderCommandsTest, AddFolderStoresTheFolderAndItsPrograms)
     EXPECT_EQ(names,
         (std::map<std::string, std::string> { { path_of("Paint/Paint.exe"), "Paint" },
             { path_of("Tools/convert.exe"), "Tools\\convert" }, { path_of("Zip/zip.exe"), "zip" },
-            { (app_.dir / "apps/Editor/editor.exe").string(), "Editor" } }));
+            { native(app_.dir / "apps/Editor/editor.exe"), "Editor" } }));
 
     // The table has meanwhile recorded the scan.
     auto listed = call("get_folders");
@@ -304,7 +308,7 @@ TEST_F(FolderCommandsTest, ExclusionPatternsFromTheSettingsFileApplyToEveryScan)
     auto added = call("add_folder", { { "path", menu_.string() } });
     EXPECT_EQ(added["app_count"], 2);
     EXPECT_EQ(item_paths(),
-        (std::vector<std::string> { (app_.dir / "apps/Editor/editor.exe").string(), path_of("Zip/zip.exe") }));
+        (std::vector<std::string> { native(app_.dir / "apps/Editor/editor.exe"), path_of("Zip/zip.exe") }));
 
     // A settings file that does not parse means no patterns, not a failed scan.
     write_file(app_.paths.settings, "{ not json");
@@ -327,7 +331,7 @@ TEST_F(FolderCommandsTest, RemoveFolderDeletesAllItsItems)
     }
 
     EXPECT_EQ(call("remove_folder", { { "folderId", folder } }), nullptr);
-    EXPECT_EQ(item_paths(), std::vector<std::string> { (app_.dir / "apps/Viewer/viewer.exe").string() });
+    EXPECT_EQ(item_paths(), std::vector<std::string> { native(app_.dir / "apps/Viewer/viewer.exe") });
     EXPECT_EQ(call("get_folders").size(), 1u);
     EXPECT_EQ(call("remove_folder", { { "folderId", "no-such-folder" } }), nullptr);
 }

@@ -2,7 +2,7 @@
 // launcher window "main" or the settings window "settings".
 
 import { spawn, type ChildProcess } from "node:child_process";
-import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { chmod, copyFile, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { createInterface } from "node:readline";
@@ -16,6 +16,15 @@ const repo = path.resolve(here, "../..");
 export const BRIDGE =
   process.env.QUILL_BRIDGE ?? path.join(repo, "build/ui/src/test_bridge/quillmere-test-bridge");
 export const SCREENSHOT_DIR = process.env.QUILL_SCREENSHOT_DIR ?? path.join(repo, "build/ui/screenshots");
+
+// The bridge runs on the Linux backend, or with QUILL_BRIDGE_OS=windows on the Win32 backend under
+// Wine (scripts/test-ui-windows.sh); tests that cannot hold there are skipped with the reason.
+export const ON_WINDOWS = process.env.QUILL_BRIDGE_OS === "windows";
+
+// A path of this machine as the bridge's backend names it: Wine shows the root folder as drive Z:.
+export function hostPath(local: string): string {
+  return ON_WINDOWS ? `Z:${local.replaceAll("/", "\\")}` : local;
+}
 
 // Window sizes: the launcher's follows the grid rule for 9 columns, 2 pinned rows and three sections.
 export const LAUNCHER_SIZE = { width: 9 * 66 + 32, height: 4 * 70 + 3 * 24 + 108 };
@@ -147,20 +156,30 @@ export async function openWindow(page: Page, bridge: Bridge, label: "main" | "se
 // shown as "directory\\program".
 export const toolName = (name: string) => `tools\\${name}`;
 
-// A folder with a harmless program: a script that appends to a marker file when it runs.
+// A folder with a harmless program: a script (on Windows a copy of the launch marker program) that
+// appends its name to a marker file when it runs. `folder` is the folder as the backend names it,
+// `local` as this machine does.
 export async function makeToolFolder(
   bridge: Bridge,
   names: string[] = ["hello-tool"],
-): Promise<{ folder: string; marker: string }> {
-  const folder = path.join(bridge.root, "tools");
+): Promise<{ folder: string; local: string; marker: string }> {
+  const local = path.join(bridge.root, "tools");
   const marker = path.join(bridge.root, "launched.txt");
-  await mkdir(folder, { recursive: true });
-  for (const name of names) {
-    const script = path.join(folder, name);
-    await writeFile(script, `#!/bin/sh\necho ${name} >> '${marker}'\n`);
-    await chmod(script, 0o755);
+  await mkdir(local, { recursive: true });
+  for (const name of names) await addTool(local, name, marker);
+  return { folder: hostPath(local), local, marker };
+}
+
+// Adds one program named `name` to the tool folder `local`.
+export async function addTool(local: string, name: string, marker: string): Promise<void> {
+  if (ON_WINDOWS) {
+    // The marker program writes launched.txt in the folder above its own.
+    await copyFile(process.env.QUILL_LAUNCH_MARKER!, path.join(local, `${name}.exe`));
+    return;
   }
-  return { folder, marker };
+  const script = path.join(local, name);
+  await writeFile(script, `#!/bin/sh\necho ${name} >> '${marker}'\n`);
+  await chmod(script, 0o755);
 }
 
 export async function screenshot(page: Page, name: string): Promise<void> {

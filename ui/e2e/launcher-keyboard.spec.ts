@@ -228,8 +228,11 @@ test.describe("the keyboard stays in the search field", () => {
 
     // In the results the menu key opens the selected row's menu.
     await field.fill("tool");
+    // The arrow acts on the rows the search has answered with, so they are waited for first.
+    await expect(page.getByTestId("result-row")).toHaveCount(3);
     await field.press("ArrowDown");
     const selectedRow = page.locator('[data-testid="result-row"][aria-selected="true"]');
+    await expect(selectedRow).toHaveCount(1);
     await field.press("ContextMenu");
     await expect(selectedRow.getByRole("menu")).toBeVisible();
   });

@@ -1,7 +1,7 @@
 import { writeFile } from "node:fs/promises";
 import path from "node:path";
 
-import { expect, makeToolFolder, openWindow, screenshot, test } from "./bridge";
+import { expect, hostPath, makeToolFolder, openWindow, screenshot, test } from "./bridge";
 
 const TABS = [
   ["general", "一般"],
@@ -71,8 +71,8 @@ for (const theme of ["light", "dark"] as const) {
     // Registered files, folders and commands for their tabs.
     const note = path.join(bridge.root, "議事録.txt");
     await writeFile(note, "memo\n");
-    await bridge.call("register_items", { paths: [note], itemType: "file" });
-    await bridge.call("register_items", { paths: [folder, bridge.root], itemType: "folder" });
+    await bridge.call("register_items", { paths: [hostPath(note)], itemType: "file" });
+    await bridge.call("register_items", { paths: [folder, hostPath(bridge.root)], itemType: "folder" });
     await bridge.call("register_command", {
       name: "ビルド",
       cmd: "make -C ~/src\nmake test",

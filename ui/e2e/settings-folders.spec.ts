@@ -1,11 +1,11 @@
-import { mkdir, writeFile, chmod } from "node:fs/promises";
+import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 
-import { expect, makeToolFolder, openWindow, test } from "./bridge";
+import { addTool, expect, makeToolFolder, ON_WINDOWS, openWindow, test } from "./bridge";
 
 test.describe("scan folders", () => {
   test("a picked folder is scanned, rescanned and removed", async ({ bridge, page }) => {
-    const { folder } = await makeToolFolder(bridge, ["hello-tool", "world-tool"]);
+    const { folder, local, marker } = await makeToolFolder(bridge, ["hello-tool", "world-tool"]);
     await openWindow(page, bridge, "settings");
     await page.getByRole("tab", { name: "スキャンフォルダ" }).click();
     await expect(page.getByText("フォルダが登録されていません")).toBeVisible();
@@ -32,9 +32,7 @@ test.describe("scan folders", () => {
       multiple: false,
     });
 
-    const extra = path.join(folder, "third-tool");
-    await writeFile(extra, "#!/bin/sh\nexit 0\n");
-    await chmod(extra, 0o755);
+    await addTool(local, "third-tool", marker);
     await card.getByRole("button", { name: "未登録のみ追加" }).click();
     await expect(page.getByRole("status")).toHaveText("1 件のアプリが見つかりました");
 
@@ -49,6 +47,12 @@ test.describe("scan folders", () => {
   });
 
   test("the personal start menu is imported once", async ({ bridge, page }) => {
+    // The personal Start Menu of the Windows backend is the Wine prefix's, shared by every test of
+    // the run and not under the test's own folder.
+    test.skip(
+      ON_WINDOWS,
+      "the personal menu here is a Linux desktop-entry folder under the test's own data home",
+    );
     const { folder } = await makeToolFolder(bridge);
     const applications = path.join(bridge.root, "share", "applications");
     await mkdir(applications, { recursive: true });

@@ -1,7 +1,7 @@
 import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 
-import { expect, makeToolFolder, openWindow, test, toolName } from "./bridge";
+import { expect, hostPath, makeToolFolder, ON_WINDOWS, openWindow, test, toolName } from "./bridge";
 
 test.describe("item management tabs", () => {
   test("apps: both lists load; the filter and the selection follow the typed text", async ({
@@ -88,7 +88,7 @@ test.describe("item management tabs", () => {
     test(`${tab}: dropped paths are registered, listed and deleted`, async ({ bridge, page }) => {
       const note = path.join(bridge.root, "note.txt");
       await writeFile(note, "a note\n");
-      const dropped = itemType === "file" ? note : bridge.root;
+      const dropped = hostPath(itemType === "file" ? note : bridge.root);
       await openWindow(page, bridge, "settings");
       await page.getByRole("tab", { name: tab, exact: true }).click();
       await expect(page.getByText(`${label}をドロップして登録`)).toBeVisible();
@@ -110,6 +110,8 @@ test.describe("item management tabs", () => {
 
   test("commands: add, run, edit and delete through the editor", async ({ bridge, page }) => {
     const marker = path.join(bridge.root, "ran.txt");
+    // A line for the shell the backend runs commands with: cmd on Windows.
+    const command = ON_WINDOWS ? `echo ran >> "${hostPath(marker)}"` : `echo ran >> '${marker}'`;
     await openWindow(page, bridge, "settings");
     await page.getByRole("tab", { name: "コマンド" }).click();
     await expect(page.getByText("「+ 追加」ボタンからコマンドを登録")).toBeVisible();
@@ -121,7 +123,7 @@ test.describe("item management tabs", () => {
     await dialog.locator("textarea").fill("  \n \n");
     await dialog.getByRole("button", { name: "保存" }).click();
     await expect(page.getByRole("status")).toHaveText("名前とコマンドを入力してください");
-    await dialog.locator("textarea").fill(`echo ran >> '${marker}'`);
+    await dialog.locator("textarea").fill(command);
     await dialog.getByLabel("実行後もウィンドウを閉じない").uncheck();
     await dialog.getByRole("button", { name: "保存" }).click();
     await expect(page.getByRole("status")).toHaveText("コマンドを登録しました");
@@ -132,7 +134,7 @@ test.describe("item management tabs", () => {
     await row.hover();
     await row.getByRole("button", { name: "編集" }).click();
     await expect(dialog.getByRole("heading", { name: "コマンドを編集" })).toBeVisible();
-    await expect(dialog.locator("textarea")).toHaveValue(`echo ran >> '${marker}'`);
+    await expect(dialog.locator("textarea")).toHaveValue(command);
     await dialog.getByPlaceholder("例: プロジェクトをビルド").fill("Mark twice");
     await dialog.getByRole("button", { name: "保存" }).click();
     await expect(page.getByRole("status")).toHaveText("コマンドを更新しました");

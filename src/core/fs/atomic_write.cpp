@@ -1,5 +1,6 @@
 #include "core/fs/atomic_write.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 
@@ -72,6 +74,26 @@ bool writer_is_gone(int /*pid*/, const std::filesystem::path& file)
     auto written = std::filesystem::last_write_time(file, error);
     return !error && std::filesystem::file_time_type::clock::now() - written > std::chrono::minutes(1);
 }
+// Windows refuses to rename over a file that anyone has open, whatever share mode the reader
+// asked for, and the runtime reports that as "permission denied" (or, for the sharing errors it
+// does not name, as an I/O error). Readers hold the file only while they copy it into memory, so
+// the rename is tried again for a while; a target that stays refused, read-only say, still fails
+// after about two seconds.
+std::error_code rename_over(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    using namespace std::chrono_literals;
+    auto give_up = std::chrono::steady_clock::now() + 2s;
+    auto pause = 1ms;
+    while (true) {
+        std::error_code renamed;
+        std::filesystem::rename(from, to, renamed);
+        bool refused = renamed == std::errc::permission_denied || renamed == std::errc::io_error;
+        if (!refused || std::chrono::steady_clock::now() >= give_up)
+            return renamed;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+}
 #else
 int open_exclusive(const std::filesystem::path& p, bool owner_only = false)
 {
@@ -121,6 +143,13 @@ void flush_folder_of(const std::filesystem::path& target)
 bool writer_is_gone(int pid, const std::filesystem::path& /*file*/)
 {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+// POSIX renames over open files; readers keep the old contents.
+std::error_code rename_over(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::error_code renamed;
+    std::filesystem::rename(from, to, renamed);
+    return renamed;
 }
 #endif
 
@@ -225,9 +254,7 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
         return fail(system_error_text(error));
     }
 
-    std::error_code renamed;
-    std::filesystem::rename(temporary, target, renamed);
-    if (renamed) {
+    if (auto renamed = rename_over(temporary, target)) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         return fail(renamed.message());

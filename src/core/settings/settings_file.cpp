@@ -1,9 +1,11 @@
 // The settings file on disk: load, save, and the two readers that never write.
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <thread>
 
 #include "core/fs/atomic_write.h"
 #include "core/settings/damaged_copy.h"
@@ -26,7 +28,7 @@ struct FileText {
 // The file as UTF-8 text; `unreadable` covers files that exist but cannot be read, and bytes that
 // are not UTF-8. Anything but a regular file (a folder, a FIFO, a device) is never opened: reading a
 // FIFO would wait for a writer that never comes.
-FileText read_text_file(const fs::path& path)
+FileText read_text_file_once(const fs::path& path)
 {
     std::error_code error;
     fs::file_status status = fs::status(path, error);
@@ -43,6 +45,22 @@ FileText read_text_file(const fs::path& path)
     if (in.bad() || !is_valid_utf8(bytes))
         return { FileState::unreadable, {} };
     return { FileState::text, std::move(bytes) };
+}
+
+// On Windows a reader that comes while a save renames its new file over this one is refused for
+// a moment, and the file would count as unreadable, so the load would answer the defaults. The
+// read is tried again for a short while there; elsewhere the rename never stands in the way.
+FileText read_text_file(const fs::path& path)
+{
+    FileText file = read_text_file_once(path);
+#ifdef _WIN32
+    using namespace std::chrono_literals;
+    for (int attempt = 0; file.state == FileState::unreadable && attempt < 100; ++attempt) {
+        std::this_thread::sleep_for(2ms);
+        file = read_text_file_once(path);
+    }
+#endif
+    return file;
 }
 
 // Follows symbolic links (relative ones against the link's folder), so that saving replaces the file

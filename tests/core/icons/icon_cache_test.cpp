@@ -2,6 +2,7 @@
 
 #include "app/app_fixture.h"
 #include "core/icons/icon_cache.h"
+#include "core/text/path_text.h"
 
 namespace quill::testing {
 namespace {
@@ -59,13 +60,22 @@ TEST(IconCache, NoIconAnEmptyIconOrNoIconFolderGiveNothingAndNoFile)
 TEST(IconCache, PathBytesThatAreNotUtf8AreReplacedInTheReturnedText)
 {
     AppFixture app;
+#ifdef _WIN32
+    // A Windows path is not text when it holds an unpaired surrogate.
+    const auto icons_dir = app.dir.path() / (std::wstring(L"ic") + wchar_t(0xD800) + L"ons");
+    std::error_code made;
+    std::filesystem::create_directory(icons_dir, made);
+    if (made)
+        GTEST_SKIP() << "this system cannot name a folder with an unpaired surrogate (Wine cannot)";
+#else
     const auto icons_dir = app.dir / "ic\xFFons";
     std::filesystem::create_directory(icons_dir);
+#endif
     app.platform.icons["/opt/tool.exe"] = kTwoPixels;
 
     auto saved = icons::cache_program_icon(app.platform, "/opt/tool.exe", icons_dir, "item");
 
-    EXPECT_EQ(saved, (app.dir / "ic\xEF\xBF\xBDons" / "item.png").string());
+    EXPECT_EQ(saved, path_text(app.dir.path() / path_from_text("ic\uFFFDons") / "item.png"));
     EXPECT_EQ(read_file(icons_dir / "item.png"), fake_png_of(kTwoPixels));
 }
 

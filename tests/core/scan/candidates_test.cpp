@@ -6,6 +6,7 @@
 #include "core/scan/candidates.h"
 #include "core/scan/program_name.h"
 #include "core/scan/program_shortcut.h"
+#include "core/text/path_text.h"
 #include "platform/fake/fake_platform.h"
 
 namespace quill::scan {
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 TEST(ProgramName, StemPrefixedByADifferentlyNamedParent)
 {
     struct Case {
-        fs::path program;
+        std::string program; // UTF-8, or (POSIX only) bytes that are no text
         std::string name;
     };
     const Case cases[] = {
@@ -47,12 +48,15 @@ TEST(ProgramName, StemPrefixedByADifferentlyNamedParent)
         { "/apps/My App/My App.exe", "My App" },
         { "/apps/x/tool.v2.exe", "x\\tool.v2" },
         { "/apps/x/archive.tar.gz", "x\\archive.tar.gz" },
+#ifndef _WIN32
+        // A Windows path is always UTF-16; only POSIX paths can be bytes that are no text.
         { "/apps/\xff/\xfe.exe", "\uFFFD\\\uFFFD.exe" }, // a stem that is no text gives the whole name
+#endif
         { "run.exe", "run" },
         { "./run.exe", "run" },
     };
     for (const auto& [program, name] : cases)
-        EXPECT_EQ(name_from_path(program), name) << program;
+        EXPECT_EQ(name_from_path(path_from_text(program)), name) << program;
     // Without a version resource (this file is no program image) the path decides.
     EXPECT_EQ(program_display_name("/nowhere/Tool/run.exe"), "Tool\\run");
 }
@@ -166,8 +170,15 @@ TEST_F(CandidatesTest, CandidatesWhoseTwinIsCataloguedAreDropped)
 
 TEST_F(CandidatesTest, AProgramPathThatIsNoTextIsStoredWithReplacementsButReadAsItIs)
 {
-    fs::path program = "/apps/Caf\xe9/caf\xe9.exe";
-    auto found = find({ program, "/apps/Caf\xef\xbf\xbd/caf\xef\xbf\xbd.exe" });
+#ifdef _WIN32
+    // A Windows path is not text when it holds an unpaired surrogate.
+    const fs::path program = std::wstring(L"/apps/Caf") + wchar_t(0xD800) + L"/caf" + wchar_t(0xD800) + L".exe";
+    const fs::path same_as_text = L"/apps/Caf\uFFFD/caf\uFFFD.exe";
+#else
+    const fs::path program = "/apps/Caf\xe9/caf\xe9.exe";
+    const fs::path same_as_text = "/apps/Caf\xef\xbf\xbd/caf\xef\xbf\xbd.exe";
+#endif
+    auto found = find({ program, same_as_text });
     ASSERT_EQ(found.size(), 1u); // both paths read the same as text, so they count as one program
     EXPECT_EQ(found[0].path, "/apps/Caf\uFFFD/caf\uFFFD.exe");
     EXPECT_EQ(found[0].name, "Caf\uFFFD\\caf\uFFFD.exe");

@@ -44,9 +44,29 @@ TEST(PathText, IllFormedPartsBecomeOneReplacementCharacterEach)
     };
     for (const auto& [bytes, text] : cases) {
         EXPECT_EQ(replace_invalid_utf8(bytes), text);
+#ifndef _WIN32
+        // POSIX paths are bytes, and these are such paths.
         EXPECT_EQ(path_text(std::filesystem::path(bytes)), text);
+#endif
     }
+#ifdef _WIN32
+    // Windows paths are UTF-16 units: the units that are not text are unpaired surrogates.
+    struct WideCase {
+        std::wstring units;
+        std::string text;
+    };
+    const WideCase wide_cases[] = {
+        { L"C:\\opt\\\u00DCbung\\run", "C:\\opt\\Übung\\run" },
+        { L"C:\\\U0001F600", "C:\\\U0001F600" }, // a pair is one character
+        { std::wstring(L"a") + wchar_t(0xD800) + L"b", "a\uFFFDb" }, // a high surrogate alone
+        { std::wstring(L"a") + wchar_t(0xDC00) + wchar_t(0xD800), "a\uFFFD\uFFFD" }, // in the wrong order
+    };
+    for (const auto& [units, text] : wide_cases)
+        EXPECT_EQ(path_text(std::filesystem::path(units)), text);
+    EXPECT_EQ(path_from_text("/opt/Übung"), std::filesystem::path(L"/opt/\u00DCbung"));
+#else
     EXPECT_EQ(path_from_text("/opt/Übung"), std::filesystem::path("/opt/Übung"));
+#endif
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 # The Windows cross build (toolchain file cmake/toolchains/mingw-w64-x86_64.cmake): the portable back
 # end (core, command table, fake platform) and the Windows backend, with their tests run under Wine
-# through CTest; with the page embedded (QUILL_EMBED_PAGE) also quillmere.exe and its zip
-# (src/shell/windows/program).
+# through CTest, the test bridge on the Windows backend for the browser tests
+# (scripts/test-ui-windows.sh), and with the page embedded (QUILL_EMBED_PAGE) quillmere.exe and its
+# zip (src/shell/windows/program).
 
 # Libraries that Debian does not ship for MinGW come from NuGet (scripts/fetch-windows-deps.sh);
 # header-only and header-for-the-C-API pieces come from the build machine, each through a folder of
@@ -57,19 +58,12 @@ if(QUILL_BUILD_TESTS)
 
   add_subdirectory(tests/platform/windows)
 
-  # Cases that do not pass under Wine yet, each for a reason still to be mended: test data made of
-  # POSIX path bytes (read through the ANSI code page on Windows), "/" assumed as the separator,
-  # a save renaming over a settings file a reader holds open (refused on Windows), and folder
-  # scans whose expectations are written with POSIX paths. They run on Linux as before.
-  set(quill_windows_pending_core_tests
-    PathText.IllFormedPartsBecomeOneReplacementCharacterEach
-    SettingsFile.ConcurrentSavesAndLoadsNeverSeeAMix
+  # Cases that cannot pass under Wine: their fixtures are symbolic links, and Wine's
+  # CreateSymbolicLinkW answers "not implemented". They run on Linux.
+  set(quill_windows_excluded_core_tests
     FolderWalk.FindsFilesDownToDepthFiveWithoutEnteringDirectoryLinks
-    ProgramName.StemPrefixedByADifferentlyNamedParent
-    CandidatesTest.AProgramPathThatIsNoTextIsStoredWithReplacementsButReadAsItIs
-    RegisteredSync.ObjectEntriesAreStoredByTypeWithTheirNameAndTags
-    IconCache.PathBytesThatAreNotUtf8AreReplacedInTheReturnedText)
-  set(quill_windows_pending_app_tests FolderCommandsTest.*)
+    RegisteredSync.ObjectEntriesAreStoredByTypeWithTheirNameAndTags)
+  set(quill_windows_excluded_app_tests)
 
   # The portable suites, as on Linux but one CTest entry per program: each Wine start costs time.
   add_library(quill_test_support STATIC tests/support/temp_dir.cpp)
@@ -79,8 +73,8 @@ if(QUILL_BUILD_TESTS)
     file(GLOB_RECURSE area_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${area}/*_test.cpp)
     add_executable(${area}_tests ${area_sources} tests/platform/windows/test_main.cpp)
     target_link_libraries(${area}_tests PRIVATE quill_app quill_platform_fake quill_test_support)
-    list(JOIN quill_windows_pending_${area}_tests ":" pending)
-    add_test(NAME ${area}_tests COMMAND ${area}_tests --gtest_filter=-${pending})
+    list(JOIN quill_windows_excluded_${area}_tests ":" excluded)
+    add_test(NAME ${area}_tests COMMAND ${area}_tests --gtest_filter=-${excluded})
     set_tests_properties(${area}_tests PROPERTIES
       FIXTURES_REQUIRED wine_server
       TIMEOUT 600
