@@ -55,6 +55,30 @@ def cpu_ticks(pids):
     return total
 
 
+def context_switches(pids):
+    """Context switches so far of every thread of the processes, by thread: each is a wake-up from
+    sleep or a preemption."""
+    counts = {}
+    for pid in pids:
+        try:
+            tasks = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{task}/status", encoding="utf-8") as file:
+                    status = file.read()
+            except OSError:
+                continue
+            counts[task] = sum(int(n) for n in re.findall(r"^(?:non)?voluntary_ctxt_switches:\s+(\d+)", status, re.M))
+    return counts
+
+
+def wakeups_between(before, after):
+    """Wake-ups of the threads alive at the end (a thread started meanwhile counts from zero)."""
+    return sum(count - before.get(task, 0) for task, count in after.items())
+
+
 def pss_kib(pids):
     total = 0
     for pid in pids:
@@ -101,9 +125,20 @@ def main():
         pids = process_tree(launcher.process.pid)
         pss = pss_kib(pids)
         ticks_before = cpu_ticks(pids)
+        switches_before = context_switches(pids)
         time.sleep(IDLE_SECONDS)
         ticks = cpu_ticks(process_tree(launcher.process.pid)) - ticks_before
+        idle_wakeups = wakeups_between(switches_before, context_switches(process_tree(launcher.process.pid)))
         idle_percent = ticks / os.sysconf("SC_CLK_TCK") / IDLE_SECONDS * 100
+
+        # The settings window opened from the command line, as the tray opens it; the launcher is hidden,
+        # so any window of the program on screen is the settings window.
+        run(launcher.program, "--settings")
+        settings_shown = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--pid", str(launcher.process.pid),
+                                              check=False).stdout.split(), timeout=20)
+        time.sleep(3)
+        settings_pids = process_tree(launcher.process.pid)
+        settings_pss = pss_kib(settings_pids) if settings_shown else None
     finally:
         launcher.stop()
 
@@ -113,7 +148,13 @@ def main():
           f"including ~5 ms per xdotool poll (goal under 50 ms)")
     print(f"idle CPU, all {len(pids)} processes, trigger armed: {idle_percent:.3f} % of a core over "
           f"{IDLE_SECONDS} s (goal under 0.05 %)")
+    print(f"wake-ups at rest, all threads: {idle_wakeups / IDLE_SECONDS:.1f} per second over {IDLE_SECONDS} s")
     print(f"PSS at rest after the first show, all processes: {pss / 1024:.0f} MB (goal under 150 MB)")
+    if settings_pss is None:
+        print("PSS with the settings window open: the window did not appear")
+    else:
+        print(f"PSS with the settings window open, all {len(settings_pids)} processes: {settings_pss / 1024:.0f} MB "
+              f"(goal under 170 MB)")
 
 
 if __name__ == "__main__":

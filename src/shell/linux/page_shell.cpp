@@ -28,6 +28,27 @@ std::vector<std::string> dropped_paths(GtkSelectionData* data)
     return paths;
 }
 
+// How often WebKit's helper processes look at their memory use. Their default (every few seconds,
+// reading /proc and the cgroup files) keeps a hidden launcher waking; an hour is as good as never for
+// pages this small.
+constexpr double kMemoryPollSeconds = 3600;
+
+// A web context whose helper processes stay asleep while the launcher is hidden. Must run before any
+// other web context or website-data manager exists, since WebKit reads these settings once. (The
+// switch that would also quiet this process's monitor is an environment variable, which every
+// program the launcher starts would inherit.)
+WebKitWebContext* new_quiet_web_context()
+{
+    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_poll_interval(settings, kMemoryPollSeconds);
+    // The network process takes the data manager's settings, the web processes the context's.
+    webkit_website_data_manager_set_memory_pressure_settings(settings);
+    auto* context
+        = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings, nullptr));
+    webkit_memory_pressure_settings_free(settings);
+    return context;
+}
+
 } // namespace
 
 // GTK's C callbacks, kept together; each finds its page through the user data.
@@ -165,7 +186,7 @@ void fix_window_size(GtkWindow* window, int width, int height)
 PageShell::PageShell(host::PageHost& host, MainThread& main_thread)
     : host_(host)
     , main_thread_(main_thread)
-    , web_context_(GObjectRef<WebKitWebContext>::adopt(webkit_web_context_new()))
+    , web_context_(GObjectRef<WebKitWebContext>::adopt(new_quiet_web_context()))
 {
     register_page_scheme(web_context_.get());
 }
