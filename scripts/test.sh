@@ -49,6 +49,9 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows
 
+step "page: browser tests against the Windows test bridge (Win32 backend under Wine)"
+./scripts/test-ui-windows.sh
+
 step "static analysis"
 # clang 16 reads libstdc++'s <expected>; the fuzz configuration is the clang build of every source.
 cmake --preset fuzz >/dev/null
@@ -81,11 +84,15 @@ step "page"
 step "desktop program: static analysis and system tests"
 cmake --build build/ui --target quillmere quillmere-cli -j "$jobs"
 # That build was configured for g++: give clang its spelling of the standard and of libstdc++'s gate.
-git ls-files 'src/*.cpp' | grep -E "$desktop_sources" | xargs -P "$jobs" -n 4 clang-tidy-16 -p build/ui --quiet \
+git ls-files 'src/*.cpp' | grep -E '^src/shell/linux/' | xargs -P "$jobs" -n 4 clang-tidy-16 -p build/ui --quiet \
   --extra-arg=-std=c++2b --extra-arg=-U__cpp_concepts --extra-arg=-D__cpp_concepts=202002L \
   --extra-arg=-Wno-unknown-warning-option
 tests/system/run.sh build/ui
 echo "screenshots: $PWD/build/ui/system-screenshots"
+
+step "desktop program: installed from its Debian package, and on a Wayland desktop"
+tests/install/run.sh build/ui
+tests/wayland/run.sh build/ui
 
 step "benchmarks (reported, not gated)"
 cmake --preset bench >/dev/null
