@@ -13,6 +13,7 @@
 
 #include "core/debug_log.h"
 #include "core/fs/atomic_write.h"
+#include "core/fs/read_whole_file.h"
 #include "core/settings/settings.h"
 #include "core/text/utf8.h"
 
@@ -79,12 +80,11 @@ bool is_usable(const std::string& bytes)
 
 Result<std::optional<fs::path>> keep_copy_if_unreadable(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt; // nothing can be read, so nothing can be kept; the save itself will tell
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || is_usable(bytes))
+    // Nothing that cannot be read can be kept; the save itself will tell.
+    auto read = read_whole_file(file);
+    if (!read || is_usable(*read))
         return std::nullopt;
+    const std::string& bytes = *read;
 
     auto seconds
         = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/fs/atomic_write.h"
+#include "core/fs/read_whole_file.h"
 #include "core/settings/damaged_copy.h"
 #include "core/settings/settings.h"
 #include "core/text/utf8.h"
@@ -38,13 +39,10 @@ FileText read_text_file_once(const fs::path& path)
         return { FileState::unreadable, {} };
     if (!fs::is_regular_file(status))
         return { FileState::not_a_file, {} };
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    auto bytes = read_whole_file(path);
+    if (!bytes || !is_valid_utf8(*bytes))
         return { FileState::unreadable, {} };
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !is_valid_utf8(bytes))
-        return { FileState::unreadable, {} };
-    return { FileState::text, std::move(bytes) };
+    return { FileState::text, std::move(*bytes) };
 }
 
 // On Windows a reader that comes while a save renames its new file over this one is refused for

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/desktop_entry/desktop_entry.h"
+#include "core/fs/read_whole_file.h"
 #include "core/pe/pe_resources.h"
 #include "platform/linux/icon_theme.h"
 #include "platform/linux/linux_platform_impl.h"
@@ -27,26 +28,11 @@ std::string lower_case_extension(const std::filesystem::path& file)
     return extension;
 }
 
-std::optional<std::string> read_text(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string text;
-    char chunk[4096];
-    // istream::read, unlike a stream iterator, turns the read error of a directory into badbit.
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return std::nullopt;
-    return text;
-}
-
 // An entry's Icon is an image file when absolute, otherwise a name in the icon theme; an entry
 // without one shows the icon of its own file type, as file managers do.
 std::optional<RgbaImage> desktop_entry_icon(const std::filesystem::path& entry_file, bool or_its_file_type = true)
 {
-    auto text = read_text(entry_file);
+    auto text = read_whole_file(entry_file);
     if (!text)
         return std::nullopt;
     auto entry = desktop_entry::parse_desktop_entry(*text);

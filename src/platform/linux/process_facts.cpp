@@ -5,6 +5,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/fs/read_whole_file.h"
+
 namespace quill::linux_desktop {
 
 namespace {
@@ -41,10 +43,10 @@ bool has_ended(const fs::path& dir)
     return state == 'Z' || state == 'X';
 }
 
+// Empty when the process has gone meanwhile.
 std::string read_whole(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    return read_whole_file(file).value_or(std::string());
 }
 
 std::vector<std::string> split_at_nul(const std::string& bytes)
