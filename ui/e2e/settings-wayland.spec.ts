@@ -1,8 +1,9 @@
-import { expect, openWindow, screenshot, test } from "./bridge";
+import { expect, ON_WINDOWS, openWindow, screenshot, test } from "./bridge";
 
 // The back end tells a Wayland session by its environment, so the bridge started for these tests
 // gets a WAYLAND_DISPLAY (nothing connects to it: the bridge has no window of its own).
 test.describe("trigger settings on a Wayland session", () => {
+  test.skip(ON_WINDOWS, "the Windows back end has no Wayland session to tell");
   let before: string | undefined;
   test.beforeEach(() => {
     before = process.env.WAYLAND_DISPLAY;
@@ -30,8 +31,8 @@ test.describe("trigger settings on a Wayland session", () => {
   });
 });
 
-test("on an X11 session the trigger section has no Wayland note", async ({ bridge, page }) => {
-  expect((await bridge.call<{ kind: string }>("get_session")).kind).toBe("x11");
+test("on an X11 session (or Windows) the trigger section has no Wayland note", async ({ bridge, page }) => {
+  expect((await bridge.call<{ kind: string }>("get_session")).kind).toBe(ON_WINDOWS ? "windows" : "x11");
   await openWindow(page, bridge, "settings");
   await expect(page.getByRole("heading", { name: "一般設定" })).toBeVisible();
   await expect(page.getByText("ホットキー")).toBeVisible();
