@@ -1,4 +1,4 @@
-import { expect, openWindow, test } from "./bridge";
+import { expect, openWindow, screenshot, test } from "./bridge";
 
 async function fileSettings(bridge: { settingsFile(): Promise<string> }) {
   return JSON.parse(await bridge.settingsFile()) as Record<string, unknown>;
@@ -187,6 +187,7 @@ test.describe("general settings", () => {
     for (const view of [page, launcher]) {
       await expect(view.getByRole("alert")).toContainText("「settings.json.bad-1765843200」");
     }
+    await screenshot(page, "settings-kept-copy-notice");
     await page.getByRole("button", { name: "閉じる" }).click();
     await expect(page.getByRole("alert")).toBeHidden();
   });
