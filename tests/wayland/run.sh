@@ -36,7 +36,10 @@ weston_pid=$!
 # weston picks the X display for XWayland itself and says which in its log.
 display=
 for _ in $(seq 100); do
-  display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$weston_log" 2>/dev/null | head -n 1)
+  # Until weston has written its log there is nothing to read (sed would fail and end the script).
+  if [[ -f $weston_log ]]; then
+    display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$weston_log" | head -n 1)
+  fi
   [[ -n $display && -S $XDG_RUNTIME_DIR/quill-wayland ]] && break
   sleep 0.1
 done
