@@ -12,8 +12,11 @@ cd "$(dirname "$0")/.."
 build_dir=$(realpath -m "${QUILL_WINDOWS_BUILD_DIR:-build/windows}")
 step() { printf '\n=== %s ===\n' "$*"; }
 
-step "page: build"
-(cd ui && npm ci --no-audit --no-fund && npx vite build)
+# QUILL_PAGE_READY: the caller has installed the packages and built the page already.
+if [[ -z ${QUILL_PAGE_READY:-} ]]; then
+  step "page: build"
+  (cd ui && npm ci --no-audit --no-fund && npx vite build)
+fi
 
 step "Windows test bridge"
 cmake --build "$build_dir" --target quillmere-test-bridge quillmere-launch-marker -j "$(nproc)"

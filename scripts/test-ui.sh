@@ -12,8 +12,11 @@ cd "$(dirname "$0")/.."
 build_dir=${QUILL_UI_BUILD_DIR:-build/ui}
 step() { printf '\n=== %s ===\n' "$*"; }
 
-step "page: npm ci"
-(cd ui && npm ci --no-audit --no-fund)
+# QUILL_PAGE_READY: the caller has installed the packages and built the page already.
+if [[ -z ${QUILL_PAGE_READY:-} ]]; then
+  step "page: npm ci"
+  (cd ui && npm ci --no-audit --no-fund)
+fi
 
 step "page: lint, format and type checks"
 (cd ui && npx eslint . && npx prettier --check . && npx tsc --noEmit)
@@ -21,8 +24,10 @@ step "page: lint, format and type checks"
 step "page: unit tests"
 (cd ui && npx vitest run)
 
-step "page: build"
-(cd ui && npx vite build)
+if [[ -z ${QUILL_PAGE_READY:-} ]]; then
+  step "page: build"
+  (cd ui && npx vite build)
+fi
 
 step "test bridge with the embedded page"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILL_BUILD_TESTS=OFF -DQUILL_EMBED_PAGE=ON >/dev/null

@@ -43,8 +43,10 @@ done
 # NuGet (fetched when missing); CTest runs their tests under Wine with an X server of their own.
 step "build and test: windows (MinGW-w64, run under Wine)"
 ./scripts/fetch-windows-deps.sh
-# quillmere.exe carries the built page.
+# quillmere.exe carries the built page. The page scripts called below skip installing and building
+# it again (QUILL_PAGE_READY): nothing changes it in between.
 (cd ui && npm ci --no-audit --no-fund >/dev/null && npx vite build >/dev/null)
+export QUILL_PAGE_READY=1
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows
