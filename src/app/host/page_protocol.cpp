@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/host/page_windows.h"
 #include "core/json/bounded_json.h"
 
 namespace quill::host {
@@ -15,12 +16,6 @@ Json parse_text_member(const Json& message, const char* key)
         return nullptr;
     auto parsed = parse_bounded_json(found->get<std::string>());
     return parsed ? std::move(*parsed) : Json(nullptr);
-}
-
-std::string string_member(const Json& message, const char* key)
-{
-    auto found = message.find(key);
-    return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "app/host/page_host.h"
@@ -13,6 +14,18 @@ namespace quill {
 
 // The tray menu's entries.
 enum class TrayEntry { Show, Settings, Quit };
+
+// The entry a tray menu item's id ("show", "settings", "quit") names.
+inline std::optional<TrayEntry> tray_entry_named(std::string_view id)
+{
+    if (id == "show")
+        return TrayEntry::Show;
+    if (id == "settings")
+        return TrayEntry::Settings;
+    if (id == "quit")
+        return TrayEntry::Quit;
+    return std::nullopt;
+}
 
 // What a later start of the program asks of the running one (for desktops where a command is the
 // only way to bind a shortcut or to quit).

@@ -27,23 +27,6 @@ namespace quill::linux_shell {
 
 namespace {
 
-PageWindowOptions launcher_window_options()
-{
-    PageWindowOptions options;
-    options.label = "main";
-    options.address = host::page_address("/index.html");
-    options.title = "Quillmere";
-    options.width = 680;
-    options.height = 460;
-    options.resizable = false;
-    options.centred = true;
-    options.decorated = false;
-    options.always_on_top = true;
-    options.transparent = true;
-    options.in_taskbar = false;
-    return options;
-}
-
 // Pressing our own grabbed combination moves the focus away and back (X focus modes NotifyGrab and
 // NotifyUngrab), which is no loss of focus at all. GTK's focus signals do not carry the mode, and GDK
 // runs its event filters for everything pending before it emits them, so the filter remembers when
@@ -129,17 +112,6 @@ gboolean on_instance_connection(gint listen_fd, GIOCondition, gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
-std::optional<TrayEntry> tray_entry_named(const std::string& id)
-{
-    if (id == "show")
-        return TrayEntry::Show;
-    if (id == "settings")
-        return TrayEntry::Settings;
-    if (id == "quit")
-        return TrayEntry::Quit;
-    return std::nullopt;
-}
-
 } // namespace
 
 WindowHost* GtkDesktopShell::create_main_window(host::PageHost& pages)
@@ -148,7 +120,7 @@ WindowHost* GtkDesktopShell::create_main_window(host::PageHost& pages)
     colour_scheme_follower_ = std::make_unique<PageColourSchemeFollower>();
     pages_ = std::make_unique<PageShell>(pages, main_thread_);
     windows_ = std::make_unique<GtkWindowHost>(*pages_, main_thread_);
-    auto* window = pages_->create_window(launcher_window_options());
+    auto* window = pages_->create_window(host::launcher_window_options());
     // A close request (Alt+F4, a window manager's close button) hides the launcher: the resident
     // program keeps its one window for the next trigger.
     g_signal_connect(window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);

@@ -12,6 +12,7 @@
 
 #include "app/host/page_host.h"
 #include "app/host/page_protocol.h"
+#include "app/host/page_windows.h"
 #include "core/json.h"
 #include "shell/linux/main_thread.h"
 #include "shell/linux/page_reply.h"
@@ -22,19 +23,7 @@ namespace quill::linux_shell {
 // contents' natural size, so the size is pinned through the window manager's size hints instead.
 void fix_window_size(GtkWindow* window, int width, int height);
 
-struct PageWindowOptions {
-    std::string label;
-    std::string address; // absolute, inside the page's origin
-    std::string title;
-    int width = 680;
-    int height = 460;
-    bool resizable = true;
-    bool centred = true;
-    bool decorated = true;
-    bool always_on_top = false;
-    bool transparent = false;
-    bool in_taskbar = true;
-};
+using host::PageWindowOptions;
 
 // The windows that host the page, and the WebKit transport of the page host: messages from each
 // page's script handler, replies and events back through script, and the window operations the page

@@ -8,33 +8,6 @@ namespace quill::linux_shell {
 
 namespace {
 
-std::string string_member(const Json& args, const char* key)
-{
-    if (!args.is_object())
-        return {};
-    auto found = args.find(key);
-    return found != args.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-int size_member(const Json& args, const char* key, int fallback)
-{
-    if (!args.is_object())
-        return fallback;
-    auto found = args.find(key);
-    if (found == args.end() || !found->is_number())
-        return fallback;
-    auto value = found->get<double>();
-    return value >= 1 && value <= 10000 ? static_cast<int>(value) : fallback;
-}
-
-bool flag_member(const Json& args, const char* key, bool fallback)
-{
-    if (!args.is_object())
-        return fallback;
-    auto found = args.find(key);
-    return found != args.end() && found->is_boolean() ? found->get<bool>() : fallback;
-}
-
 void on_folder_chosen(GtkNativeDialog* dialog, gint response, gpointer data)
 {
     auto& page = *static_cast<PageShell::Page*>(data);
@@ -71,7 +44,7 @@ void PageShell::handle_window_op(Page& page, host::WindowOp op, const Json& args
         return;
     case host::WindowOp::Find:
     case host::WindowOp::Focus: {
-        auto label = string_member(args, "label");
+        auto label = host::string_member(args, "label");
         auto* target = window(label);
         if (target != nullptr && op == host::WindowOp::Focus) {
             gtk_window_present(target);
@@ -81,28 +54,17 @@ void PageShell::handle_window_op(Page& page, host::WindowOp op, const Json& args
         return;
     }
     case host::WindowOp::Create: {
-        auto label = string_member(args, "label");
-        auto address = host::page_address(string_member(args, "url"));
-        if (label.empty() || address.empty()) {
-            reply.error("a window needs a label and a page address");
+        auto options = host::requested_window_options(args);
+        if (!options) {
+            reply.error(options.error());
             return;
         }
-        if (auto* existing = window(label); existing != nullptr) {
+        if (auto* existing = window(options->label); existing != nullptr) {
             gtk_window_present(existing);
             reply.value(nullptr);
             return;
         }
-        PageWindowOptions options;
-        options.label = label;
-        options.address = address;
-        options.title = string_member(args, "title");
-        options.width = size_member(args, "width", 680);
-        options.height = size_member(args, "height", 460);
-        options.resizable = flag_member(args, "resizable", true);
-        options.centred = flag_member(args, "center", true);
-        options.decorated = flag_member(args, "decorations", true);
-        options.always_on_top = flag_member(args, "alwaysOnTop", false);
-        auto* created = create_window(options);
+        auto* created = create_window(*options);
         gtk_widget_show(GTK_WIDGET(created));
         gtk_window_present(created);
         reply.value(nullptr);
@@ -112,12 +74,12 @@ void PageShell::handle_window_op(Page& page, host::WindowOp op, const Json& args
         // One picker per window: a second request answers the first as cancelled.
         if (page.folder_reply)
             page.folder_reply->value(nullptr);
-        auto title = string_member(args, "title");
+        auto title = host::string_member(args, "title");
         page.folder_picker = GObjectRef<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
             title.c_str(), page.window, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr));
         auto* dialog = page.folder_picker.get();
         gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-        auto start = string_member(args, "defaultPath");
+        auto start = host::string_member(args, "defaultPath");
         if (!start.empty())
             gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start.c_str());
         page.folder_reply.emplace(reply);

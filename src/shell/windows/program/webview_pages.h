@@ -12,6 +12,7 @@
 
 #include "app/host/page_host.h"
 #include "app/host/page_protocol.h"
+#include "app/host/page_windows.h"
 #include "core/json.h"
 #include "shell/windows/program/ui_thread.h"
 #include "shell/windows/program/webview2.h"
@@ -19,19 +20,7 @@
 
 namespace quill::windows_desktop {
 
-struct PageWindowOptions {
-    std::string label;
-    std::string address; // absolute, inside the page's origin
-    std::string title;
-    int width = 680; // logical pixels
-    int height = 460;
-    bool resizable = true;
-    bool centred = true;
-    bool decorated = true;
-    bool always_on_top = false;
-    bool transparent = false;
-    bool in_taskbar = true;
-};
+using host::PageWindowOptions;
 
 // The windows that host the page, and the WebView2 transport of the page host: the page's files
 // served as app:// from the program, calls through WebMessageReceived answered through

@@ -14,33 +14,6 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-std::string string_member(const Json& args, const char* key)
-{
-    if (!args.is_object())
-        return {};
-    auto found = args.find(key);
-    return found != args.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-int size_member(const Json& args, const char* key, int fallback)
-{
-    if (!args.is_object())
-        return fallback;
-    auto found = args.find(key);
-    if (found == args.end() || !found->is_number())
-        return fallback;
-    auto value = found->get<double>();
-    return value >= 1 && value <= 10000 ? static_cast<int>(value) : fallback;
-}
-
-bool flag_member(const Json& args, const char* key, bool fallback)
-{
-    if (!args.is_object())
-        return fallback;
-    auto found = args.find(key);
-    return found != args.end() && found->is_boolean() ? found->get<bool>() : fallback;
-}
-
 CommandReply value_reply(const Json& value)
 {
     return host::page_json_text(value);
@@ -110,7 +83,7 @@ void WebViewPages::handle_window_op(Page& page, host::WindowOp op, const Json& a
     }
     case host::WindowOp::Find:
     case host::WindowOp::Focus: {
-        auto label = string_member(args, "label");
+        auto label = host::string_member(args, "label");
         HWND target = window(label);
         if (target != nullptr && op == host::WindowOp::Focus) {
             present(target);
@@ -120,30 +93,19 @@ void WebViewPages::handle_window_op(Page& page, host::WindowOp op, const Json& a
         return;
     }
     case host::WindowOp::Create: {
-        auto label = string_member(args, "label");
-        auto address = host::page_address(string_member(args, "url"));
-        if (label.empty() || address.empty()) {
-            answer(fail("a window needs a label and a page address"));
+        auto options = host::requested_window_options(args);
+        if (!options) {
+            answer(fail(options.error()));
             return;
         }
-        if (HWND existing = window(label); existing != nullptr) {
+        if (HWND existing = window(options->label); existing != nullptr) {
             present(existing);
             answer(value_reply(nullptr));
             return;
         }
-        PageWindowOptions options;
-        options.label = label;
-        options.address = address;
-        options.title = string_member(args, "title");
-        options.width = size_member(args, "width", 680);
-        options.height = size_member(args, "height", 460);
-        options.resizable = flag_member(args, "resizable", true);
-        options.centred = flag_member(args, "center", true);
-        options.decorated = flag_member(args, "decorations", true);
-        options.always_on_top = flag_member(args, "alwaysOnTop", false);
-        HWND created = create_window(options);
+        HWND created = create_window(*options);
         if (created == nullptr) {
-            answer(fail("window '" + label + "' could not be made"));
+            answer(fail("window '" + options->label + "' could not be made"));
             return;
         }
         present(created);
@@ -158,8 +120,8 @@ void WebViewPages::handle_window_op(Page& page, host::WindowOp op, const Json& a
         }
         page.picking_folder = true;
         // The dialog runs a message loop of its own: not inside the web view's event.
-        (void)ui_.post([this, label = page.label, page_id = page.id, call, title = string_member(args, "title"),
-                           start = string_member(args, "defaultPath")] {
+        (void)ui_.post([this, label = page.label, page_id = page.id, call, title = host::string_member(args, "title"),
+                           start = host::string_member(args, "defaultPath")] {
             auto* asking = page_of(label);
             if (asking == nullptr || asking->id != page_id)
                 return;

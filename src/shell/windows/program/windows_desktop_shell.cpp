@@ -11,38 +11,6 @@
 
 namespace quill::windows_desktop {
 
-namespace {
-
-PageWindowOptions launcher_window_options()
-{
-    PageWindowOptions options;
-    options.label = "main";
-    options.address = host::page_address("/index.html");
-    options.title = "Quillmere";
-    options.width = 680;
-    options.height = 460;
-    options.resizable = false;
-    options.centred = true;
-    options.decorated = false;
-    options.always_on_top = true;
-    options.transparent = true;
-    options.in_taskbar = false;
-    return options;
-}
-
-std::optional<TrayEntry> tray_entry_named(std::string_view id)
-{
-    if (id == "show")
-        return TrayEntry::Show;
-    if (id == "settings")
-        return TrayEntry::Settings;
-    if (id == "quit")
-        return TrayEntry::Quit;
-    return std::nullopt;
-}
-
-} // namespace
-
 WindowHost* WindowsDesktopShell::create_main_window(host::PageHost& pages)
 {
     auto runtime = WebViewRuntime::load();
@@ -62,7 +30,7 @@ WindowHost* WindowsDesktopShell::create_main_window(host::PageHost& pages)
         std::cerr << started.error() << std::endl;
         return nullptr;
     }
-    if (pages_->create_window(launcher_window_options()) == nullptr)
+    if (pages_->create_window(host::launcher_window_options()) == nullptr)
         return nullptr;
     windows_ = std::make_unique<Win32WindowHost>(*pages_, ui_);
     return windows_.get();
