@@ -104,8 +104,14 @@ Result<std::shared_ptr<const SearchableItems>> CatalogueSnapshot::bring_up_to_da
 
     std::unique_lock lock(mutex_);
     if (followed_ids && items_ && version_ == held_at) {
-        // A search still reading the old items keeps them: change a copy instead.
-        if (items_.use_count() > 1)
+        // A search still reading the old items keeps them: change a copy instead. use_count() alone
+        // is an unordered read of the count; taking and dropping a reference around it are ordered
+        // operations on that count, so when it says nobody else holds the items, every search that
+        // let go of them has finished reading before they change.
+        std::shared_ptr<SearchableItems> probe = items_;
+        const bool held_elsewhere = probe.use_count() > 2;
+        probe.reset();
+        if (held_elsewhere)
             items_ = std::make_shared<SearchableItems>(*items_);
         items_->replace(*followed_ids, std::move(records), catalogue::listed_before);
         version_ = read_at;
