@@ -183,10 +183,16 @@ test.describe("general settings", () => {
   }) => {
     const launcher = await openWindow(await context.newPage(), bridge, "main");
     await openWindow(page, bridge, "settings");
-    await bridge.emit("settings-file-kept", { copy: "/data/quillmere/settings.json.bad-1765843200" });
-    for (const view of [page, launcher]) {
-      await expect(view.getByRole("alert")).toContainText("「settings.json.bad-1765843200」");
-    }
+    // A page is counted as open once it is connected, which can be before its views listen;
+    // the notice is idempotent, so it is sent again until both windows show it.
+    await expect(async () => {
+      await bridge.emit("settings-file-kept", { copy: "/data/quillmere/settings.json.bad-1765843200" });
+      for (const view of [page, launcher]) {
+        await expect(view.getByRole("alert")).toContainText("「settings.json.bad-1765843200」", {
+          timeout: 1000,
+        });
+      }
+    }).toPass({ timeout: 15_000 });
     await screenshot(page, "settings-kept-copy-notice");
     await page.getByRole("button", { name: "閉じる" }).click();
     await expect(page.getByRole("alert")).toBeHidden();
