@@ -1,8 +1,12 @@
-"""The desktop program's costs, reported and never gated: start to page-ready, trigger to visible,
-idle CPU with the trigger armed, and the proportional memory of all its processes at rest.
+"""The desktop program's costs, reported and never gated: start to the launcher's first items,
+trigger to the first frame drawn, idle CPU and wake-ups with the trigger armed, and the
+proportional memory of all its processes at rest and with the settings window open.
 
-Run through bench/desktop_bench.sh, which provides the virtual desktop."""
+Run through bench/desktop_bench.sh, which provides the virtual desktop.
+QUILL_STARTS (default 15) starts are timed; the idle window begins QUILL_SETTLE_SECONDS (default
+60) after the last show and lasts QUILL_IDLE_SECONDS (default 300)."""
 
+import ctypes
 import os
 import re
 import statistics
@@ -10,7 +14,10 @@ import time
 
 from desktop import Launcher, double_tap, run, wait_for
 
-IDLE_SECONDS = int(os.environ.get("QUILL_IDLE_SECONDS", "60"))
+STARTS = int(os.environ.get("QUILL_STARTS", "15"))
+SETTLE_SECONDS = int(os.environ.get("QUILL_SETTLE_SECONDS", "60"))
+IDLE_SECONDS = int(os.environ.get("QUILL_IDLE_SECONDS", "300"))
+PROGRAM_NAMES = ("quillmere", "WebKitWebProcess", "WebKitNetworkProcess")
 
 
 def log_millis(line):
@@ -43,16 +50,51 @@ def process_tree(pid):
     return tree
 
 
-def cpu_ticks(pids):
-    total = 0
+def thread_run_times(pids):
+    """Nanoseconds on a CPU so far of every thread of the processes, by thread, with its name."""
+    times = {}
     for pid in pids:
         try:
-            with open(f"/proc/{pid}/stat", encoding="utf-8") as file:
-                fields = file.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])
+            tasks = os.listdir(f"/proc/{pid}/task")
         except OSError:
-            pass
-    return total
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{task}/schedstat", encoding="utf-8") as file:
+                    run_ns = int(file.read().split()[0])
+                with open(f"/proc/{pid}/task/{task}/comm", encoding="utf-8") as file:
+                    name = file.read().strip()
+            except (OSError, ValueError, IndexError):
+                continue
+            times[task] = (run_ns, name)
+    return times
+
+
+def run_time_between(before, after):
+    """Run time of the threads alive at the end (one started meanwhile counts from zero), in total
+    and by thread name, largest first."""
+    by_name = {}
+    for task, (run_ns, name) in after.items():
+        spent = run_ns - before.get(task, (0, name))[0]
+        by_name[name] = by_name.get(name, 0) + spent
+    return sum(by_name.values()), sorted(by_name.items(), key=lambda item: -item[1])
+
+
+def other_copies(own):
+    """Processes of the program (and web view helpers) outside this run's tree: they share pages
+    with ours and would make its proportional memory look smaller."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) in own:
+            continue
+        try:
+            with open(f"/proc/{entry}/comm", encoding="utf-8") as file:
+                name = file.read().strip()
+        except OSError:
+            continue
+        if name in PROGRAM_NAMES:
+            found.append(f"{name} ({entry})")
+    return found
 
 
 def context_switches(pids):
@@ -90,46 +132,148 @@ def pss_kib(pids):
     return total
 
 
-def main():
-    starts = []
-    for _ in range(5):
-        launcher = Launcher()
-        before = local_millis_now()
-        launcher.start()
-        loaded = next(line for line in launcher.log().splitlines() if "page: main loaded" in line)
-        starts.append(log_millis(loaded) - before)
-        launcher.stop()
+class XConnection:
+    """One connection to the X server through Xlib: keys sent with the XTest extension, and the
+    screen's pixels read back where the launcher draws (the composited screen, as a user sees it)."""
 
-    launcher = Launcher().start()
+    class Image(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_uint8)),
+                    ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                    ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                    ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong),
+                    ("blue_mask", ctypes.c_ulong), ("obdata", ctypes.c_void_p),
+                    ("create_image", ctypes.c_void_p), ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
+
+    def __init__(self):
+        self.xlib = ctypes.CDLL("libX11.so.6")
+        self.xtest = ctypes.CDLL("libXtst.so.6")
+        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
+        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.xlib.XStringToKeysym.restype = ctypes.c_ulong
+        self.xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xlib.XGetImage.restype = ctypes.POINTER(XConnection.Image)
+        self.xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.xlib.XOpenDisplay(None)
+        if not self.display:
+            raise RuntimeError("cannot open the display")
+        self.root = self.xlib.XDefaultRootWindow(self.display)
+
+    def close(self):
+        self.xlib.XCloseDisplay(self.display)
+
+    def key(self, name, press):
+        code = self.xlib.XKeysymToKeycode(self.display, self.xlib.XStringToKeysym(name.encode()))
+        self.xtest.XTestFakeKeyEvent(self.display, code, 1 if press else 0, 0)
+        self.xlib.XSync(self.display, 0)
+
+    def pixels(self, points):
+        """The screen's colour at each point, as bytes."""
+        colours = []
+        for x, y in points:
+            image = self.xlib.XGetImage(self.display, self.root, x, y, 1, 1, 0xFFFFFFFF, 2)  # ZPixmap
+            if not image:
+                colours.append(None)
+                continue
+            colours.append(bytes(image.contents.data[:4]))
+            image.contents.destroy_image(image)
+        return colours
+
+
+def window_points(window):
+    """A few points inside the launcher window, where the page draws."""
+    values = {}
+    for line in run("xdotool", "getwindowgeometry", "--shell", window).stdout.splitlines():
+        name, _, value = line.partition("=")
+        values[name] = int(value)
+    x, y, w, h = values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+    return [(x + w * i // 4, y + h * j // 4) for i in (1, 2, 3) for j in (1, 2, 3)]
+
+
+def trigger_latencies(launcher, count):
+    """From the second release of a double tap to the first change of the screen where the
+    launcher draws, polled on one X connection (so no process start is in the figure)."""
+    double_tap()
+    window = wait_for(launcher.window)
+    assert window, launcher.log()
+    time.sleep(1.0)
+    points = window_points(window)
+    double_tap()
+    wait_for(lambda: launcher.window() is None)
+    time.sleep(1.0)
+    connection = XConnection()
+    latencies = []
     try:
-        latencies = []
-        for _ in range(15):
-            run("xdotool", "keydown", "Control_L")
-            time.sleep(0.05)
-            run("xdotool", "keyup", "Control_L")
-            time.sleep(0.1)
-            run("xdotool", "keydown", "Control_L")
-            time.sleep(0.05)
-            run("xdotool", "keyup", "Control_L")
-            # The second release fires the trigger; xdotool returns right after sending it.
+        for _ in range(count):
+            hidden = connection.pixels(points)
+            for hold in (True, False):
+                connection.key("Control_L", True)
+                time.sleep(0.05)
+                connection.key("Control_L", False)
+                if hold:
+                    time.sleep(0.1)
             fired_at = time.monotonic()
-            window = wait_for(launcher.window, step=0.002)
+            deadline = fired_at + 5
+            while connection.pixels(points) == hidden and time.monotonic() < deadline:
+                pass
             latencies.append((time.monotonic() - fired_at) * 1000)
-            assert window, launcher.log()
+            assert wait_for(launcher.window), launcher.log()
             time.sleep(1.0)
             double_tap()
             wait_for(lambda: launcher.window() is None)
-            time.sleep(0.5)
+            time.sleep(1.0)
+    finally:
+        connection.close()
+    return latencies
 
-        time.sleep(2)
+
+def time_to_first_items():
+    """Milliseconds from starting the program to the launcher's first list of items, or None when
+    another copy holds the single-instance endpoint (the start then ends at once)."""
+    launcher = Launcher()
+    try:
+        before = local_millis_now()
+        try:
+            launcher.start()
+        except AssertionError:
+            if launcher.process.poll() == 0:
+                return None
+            raise
+        line = wait_for(lambda: next((line for line in launcher.log().splitlines()
+                                       if "page: main has its first items" in line), None), timeout=20)
+        assert line, launcher.log()
+        return log_millis(line) - before
+    finally:
+        launcher.stop()
+
+
+def main():
+    starts = [time_to_first_items() for _ in range(STARTS)]
+    if None in starts:
+        print("another copy of the program holds the single-instance endpoint: nothing was measured")
+        return
+
+    launcher = Launcher().start()
+    try:
+        latencies = trigger_latencies(launcher, 15)
+        time.sleep(SETTLE_SECONDS)
         pids = process_tree(launcher.process.pid)
+        others = other_copies(set(pids))
         pss = pss_kib(pids)
-        ticks_before = cpu_ticks(pids)
+        times_before = thread_run_times(pids)
         switches_before = context_switches(pids)
         time.sleep(IDLE_SECONDS)
-        ticks = cpu_ticks(process_tree(launcher.process.pid)) - ticks_before
-        idle_wakeups = wakeups_between(switches_before, context_switches(process_tree(launcher.process.pid)))
-        idle_percent = ticks / os.sysconf("SC_CLK_TCK") / IDLE_SECONDS * 100
+        pids_after = process_tree(launcher.process.pid)
+        run_ns, by_name = run_time_between(times_before, thread_run_times(pids_after))
+        idle_wakeups = wakeups_between(switches_before, context_switches(pids_after))
+        idle_percent = run_ns / 1e9 / IDLE_SECONDS * 100
 
         # The settings window opened from the command line, as the tray opens it; the launcher is hidden,
         # so any window of the program on screen is the settings window.
@@ -142,13 +286,17 @@ def main():
     finally:
         launcher.stop()
 
-    print(f"start to page-ready: median {statistics.median(starts):.0f} ms over {len(starts)} starts "
-          f"(goal under 700 ms)")
-    print(f"trigger to visible: median {statistics.median(latencies):.0f} ms over {len(latencies)} shows, "
-          f"including ~5 ms per xdotool poll (goal under 50 ms)")
-    print(f"idle CPU, all {len(pids)} processes, trigger armed: {idle_percent:.3f} % of a core over "
-          f"{IDLE_SECONDS} s (goal under 0.05 %)")
-    print(f"wake-ups at rest, all threads: {idle_wakeups / IDLE_SECONDS:.1f} per second over {IDLE_SECONDS} s")
+    print(f"start to the launcher's first items: median {statistics.median(starts):.0f} ms over {len(starts)} starts "
+          f"(goal under 500 ms)")
+    print(f"trigger to the first frame drawn: median {statistics.median(latencies):.0f} ms over {len(latencies)} "
+          f"shows (goal under 50 ms)")
+    print(f"idle CPU, all {len(pids)} processes, trigger armed, launcher hidden: {idle_percent:.3f} % of a core "
+          f"over {IDLE_SECONDS} s from {SETTLE_SECONDS} s after the last show (goal under 0.05 %)")
+    print("  by thread: " + ", ".join(f"{name} {ns / 1e6:.0f} ms" for name, ns in by_name[:6] if ns > 0))
+    print(f"wake-ups at rest, all threads: {idle_wakeups / IDLE_SECONDS:.2f} per second")
+    if others:
+        print(f"PSS not counted: other copies share its pages: {', '.join(others)}")
+        return
     print(f"PSS at rest after the first show, all processes: {pss / 1024:.0f} MB (goal under 150 MB)")
     if settings_pss is None:
         print("PSS with the settings window open: the window did not appear")

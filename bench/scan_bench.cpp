@@ -19,6 +19,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "app/startup/data_folder.h"
@@ -234,13 +236,67 @@ void set_rate(benchmark::State& state, std::size_t items)
         static_cast<double>(items) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The system's own program folder as it is (about 1,500 programs on a desktop system, half a
-// gigabyte of them): what adding /usr/bin costs. $QUILL_BENCH_PROGRAMS names another folder.
-// Counters as above, per step over the whole folder.
-void BM_ScanSystemPrograms(benchmark::State& state)
+fs::path system_programs()
 {
     const char* chosen = std::getenv("QUILL_BENCH_PROGRAMS");
-    const fs::path folder = chosen != nullptr ? chosen : "/usr/bin";
+    return chosen != nullptr ? chosen : "/usr/bin";
+}
+
+// The kind of filesystem a folder is on: a scan's cost is mostly the filesystem's.
+std::string filesystem_type(const fs::path& folder)
+{
+    struct statfs facts { };
+    if (::statfs(folder.c_str(), &facts) != 0)
+        return "unknown";
+    switch (static_cast<unsigned long>(facts.f_type)) {
+    case 0xEF53:
+        return "ext4";
+    case 0x01021994:
+        return "tmpfs";
+    case 0x794C7630:
+        return "overlayfs";
+    case 0x58465342:
+        return "xfs";
+    case 0x9123683E:
+        return "btrfs";
+    case 0x6969:
+        return "nfs";
+    case 0x65735546:
+        return "fuse";
+    default: {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "type 0x%lx", static_cast<unsigned long>(facts.f_type));
+        return hex;
+    }
+    }
+}
+
+// Asks the system to drop the cached contents of every file under the folder (names and inodes
+// stay cached: dropping those needs root), so a scan has to read its files from the disk again.
+void evict_file_contents(const fs::path& folder)
+{
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error))
+            continue;
+        int file = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        ::fdatasync(file);
+        ::posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(file);
+    }
+}
+
+// The system's own program folder as it is (about 1,500 programs on a desktop system, half a
+// gigabyte of them): what adding /usr/bin costs. $QUILL_BENCH_PROGRAMS names another folder.
+// Counters as above, per step over the whole folder. Argument 1: each scan starts with the files'
+// contents out of the system's cache (a first scan after a reboot, as far as that can be had
+// without root).
+void BM_ScanSystemPrograms(benchmark::State& state)
+{
+    const fs::path folder = system_programs();
+    const bool cold = state.range(0) == 1;
     std::error_code error;
     if (!fs::is_directory(folder, error)) {
         state.SkipWithError(("no folder " + folder.string()).c_str());
@@ -254,6 +310,8 @@ void BM_ScanSystemPrograms(benchmark::State& state)
             auto db = data->state->db.lock();
             static_cast<void>(catalogue::insert_folder(*db, Folder { "system", folder.string(), 0, std::nullopt }));
         }
+        if (cold)
+            evict_file_contents(folder);
         state.ResumeTiming();
         auto stored = scan::scan_folder(*data->state, platform(), "system", folder.string(), scan::ScanMode::AddNew);
         if (!stored)
@@ -264,6 +322,8 @@ void BM_ScanSystemPrograms(benchmark::State& state)
         state.ResumeTiming();
     }
     set_rate(state, items);
+    if (cold)
+        return;
 
     std::vector<fs::path> files;
     state.counters["files"] = 0;
@@ -314,7 +374,7 @@ void BM_ScanAddAllExceptExcluded(benchmark::State& state)
 
 BENCHMARK(BM_ScanAddNew)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_ScanAddAllExceptExcluded)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_ScanSystemPrograms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ScanSystemPrograms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 } // namespace quill
@@ -328,6 +388,9 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    std::printf("scratch trees and catalogues on %s (%s); system programs %s on %s\n",
+        quill::filesystem_type(quill::bench_base()).c_str(), quill::bench_base().c_str(),
+        quill::system_programs().c_str(), quill::filesystem_type(quill::system_programs()).c_str());
     benchmark::Shutdown();
     return 0;
 }

@@ -14,7 +14,7 @@ jobs=$(nproc)
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 
-step() { printf '\n=== %s ===\n' "$*"; }
+step() { printf '\n=== %s (%d s into the run) ===\n' "$*" "$SECONDS"; }
 
 step "format check"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror

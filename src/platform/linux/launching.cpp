@@ -7,6 +7,7 @@
 #include "platform/linux/elevated_start.h"
 #include "platform/linux/file_head.h"
 #include "platform/linux/linux_platform_impl.h"
+#include "platform/linux/own_environment.h"
 #include "platform/linux/program_lookup.h"
 #include "platform/linux/spawn.h"
 #include "platform/linux/terminal.h"
@@ -31,7 +32,9 @@ Status open_in_default_application(const std::filesystem::path& file)
     GFile* location = g_file_new_for_path(file.c_str());
     char* uri = g_file_get_uri(location);
     GError* error = nullptr;
-    gboolean launched = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    GAppLaunchContext* context = linux_desktop::launch_context_for_programs();
+    gboolean launched = g_app_info_launch_default_for_uri(uri, context, &error);
+    g_object_unref(context);
     g_free(uri);
     g_object_unref(location);
     if (!launched)
@@ -86,7 +89,9 @@ Status launch_desktop_entry(const std::filesystem::path& entry_file)
     if (application == nullptr)
         return fail("not a desktop entry that can be started");
     GError* error = nullptr;
-    gboolean launched = g_app_info_launch(G_APP_INFO(application), nullptr, nullptr, &error);
+    GAppLaunchContext* context = linux_desktop::launch_context_for_programs();
+    gboolean launched = g_app_info_launch(G_APP_INFO(application), nullptr, context, &error);
+    g_object_unref(context);
     g_object_unref(application);
     if (!launched)
         return fail(take_error_text(error, "the desktop entry could not be started"));

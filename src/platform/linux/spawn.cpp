@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "platform/linux/own_environment.h"
+
 namespace quill::linux_desktop {
 
 Status spawn_detached(const std::vector<std::string>& argv, const std::optional<std::filesystem::path>& working_dir,
@@ -15,12 +17,9 @@ Status spawn_detached(const std::vector<std::string>& argv, const std::optional<
         words.push_back(const_cast<char*>(word.c_str()));
     words.push_back(nullptr);
 
-    gchar** environment = nullptr;
-    if (!extra_environment.empty()) {
-        environment = g_get_environ();
-        for (const auto& [name, value] : extra_environment)
-            environment = g_environ_setenv(environment, name.c_str(), value.c_str(), TRUE);
-    }
+    gchar** environment = environment_for_programs();
+    for (const auto& [name, value] : extra_environment)
+        environment = g_environ_setenv(environment, name.c_str(), value.c_str(), TRUE);
     // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts the program through an intermediate child, so
     // the program is re-parented and reaped by the system rather than left for us to wait on.
     GError* error = nullptr;

@@ -16,6 +16,7 @@
 #include "app/commands/register.h"
 #include "app/startup/run_launcher.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/own_environment.h"
 #include "platform/linux/wayland_session.h"
 #include "shell/linux/gtk_desktop_shell.h"
 #include "shell/linux/single_instance.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
         }
     }
 
+    quill::linux_desktop::set_own_environment();
     XInitThreads();
     auto instance = quill::linux_shell::SingleInstance::take();
     if (!instance) {

@@ -317,16 +317,24 @@ void PageShell::handle_message(Page& page, const Json& message, const PageReply&
         return;
     }
     if (auto* invoke = std::get_if<host::InvokeCall>(&*call)) {
-        host_.invoke(std::move(invoke->command), std::move(invoke->arguments), [this, reply](CommandReply answer) {
-            // The reply belongs to the GTK thread; the command ran on a worker. After the loop ended
-            // nobody waits for the answer.
-            (void)main_thread_.post([reply, answer = std::move(answer)] {
-                if (answer)
-                    reply.text(*answer);
-                else
-                    reply.error(answer.error());
+        // The launcher's first list of items is when it has something to show: the start-up
+        // benchmark reads this line.
+        bool first_items = page.label == "main" && invoke->command == "get_apps" && !main_has_items_;
+        host_.invoke(
+            std::move(invoke->command), std::move(invoke->arguments), [this, reply, first_items](CommandReply answer) {
+                // The reply belongs to the GTK thread; the command ran on a worker. After the loop
+                // ended nobody waits for the answer.
+                (void)main_thread_.post([this, reply, first_items, answer = std::move(answer)] {
+                    if (answer)
+                        reply.text(*answer);
+                    else
+                        reply.error(answer.error());
+                    if (first_items && answer && !main_has_items_) {
+                        main_has_items_ = true;
+                        log_debug("page: main has its first items");
+                    }
+                });
             });
-        });
         return;
     }
     if (auto* emit = std::get_if<host::EmitCall>(&*call)) {

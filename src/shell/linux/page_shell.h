@@ -80,6 +80,7 @@ private:
     GObjectRef<WebKitWebContext> web_context_;
     std::map<std::string, std::unique_ptr<Page>, std::less<>> pages_;
     std::function<void()> main_loaded_;
+    bool main_has_items_ = false;
 };
 
 } // namespace quill::linux_shell

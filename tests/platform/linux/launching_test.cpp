@@ -15,6 +15,7 @@
 #include "app/startup/data_folder.h"
 #include "core/catalogue/statements.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/own_environment.h"
 #include "support/temp_dir.h"
 
 namespace quill {
@@ -135,6 +136,36 @@ TEST_F(RealLaunchTest, DesktopEntriesWithHostileNamesStartTheirOwnCommand)
     ASSERT_TRUE(launched) << launched.error();
     ASSERT_TRUE(appears(dir_ / "ran-entry"));
     EXPECT_EQ(canaries(), std::vector<fs::path> {});
+}
+
+TEST_F(RealLaunchTest, ProgramsGetTheEnvironmentTheLauncherWasStartedWith)
+{
+    // What the launcher sets for its own libraries stays its own; the rest of its environment is
+    // the programs' too.
+    linux_desktop::set_own_environment();
+    ASSERT_STREQ(std::getenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR"), "1");
+    ::setenv("QUILL_SESSION_MARK", "kept", 1);
+    auto record = [&](const std::string& name) {
+        auto program = dir_ / (name + ".sh");
+        make_executable(program,
+            "#!/bin/sh\nprintf '%s %s' \"${WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR-unset}\" \"$QUILL_SESSION_MARK\" > \""
+                + (dir_ / name).string() + ".part\" && mv \"" + (dir_ / name).string() + ".part\" \""
+                + (dir_ / name).string() + "\"\n");
+        return program;
+    };
+    store("program", record("program-env").string());
+    auto entry = dir_ / "recorder.desktop";
+    write_file(entry, "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + record("entry-env").string() + "\n");
+    store("entry", entry.string());
+    for (const char* id : { "program", "entry" }) {
+        auto launched = call("launch_app", { { "appId", id } });
+        ASSERT_TRUE(launched) << launched.error();
+    }
+    ::unsetenv("QUILL_SESSION_MARK");
+    for (const char* name : { "program-env", "entry-env" }) {
+        ASSERT_TRUE(appears(dir_ / name)) << name;
+        EXPECT_EQ(read_file(dir_ / name), "unset kept") << name;
+    }
 }
 
 TEST_F(RealLaunchTest, CommandItemsRunTheirLinesInTheTerminal)
