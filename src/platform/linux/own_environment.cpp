@@ -13,8 +13,13 @@ struct Setting {
 };
 
 // The web view polls the system's memory use every few seconds to tell its helper processes when
-// memory runs short; the launcher's pages are small and mostly hidden.
-constexpr Setting kOwnSettings[] = { { "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1" } };
+// memory runs short; the launcher's pages are small and mostly hidden. Its script compilers keep
+// about 10 MB of code and data for pages whose scripts run for milliseconds now and then (the web
+// process reads the setting from the environment it inherits).
+constexpr Setting kOwnSettings[] = {
+    { "WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1" },
+    { "JSC_useJIT", "false" },
+};
 
 // Written before any thread starts and only read afterwards.
 std::vector<std::string>& names_added()

@@ -5,8 +5,9 @@
 namespace quill::linux_desktop {
 
 // Some libraries of this process read their settings from the environment only (the web view's
-// memory watch, which otherwise wakes every few seconds while the launcher is hidden). Those
-// settings are this process's own: the programs it starts get the environment it was started with.
+// memory watch, which otherwise wakes every few seconds while the launcher is hidden, and its
+// script compilers). Those settings are this process's own and its web view's: the programs it
+// starts get the environment it was started with.
 
 // Sets them, where the user has not set the same names. Must run before any thread starts: the
 // environment is not safe to change while another thread may read it.

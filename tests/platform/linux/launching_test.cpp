@@ -144,11 +144,13 @@ TEST_F(RealLaunchTest, ProgramsGetTheEnvironmentTheLauncherWasStartedWith)
     // the programs' too.
     linux_desktop::set_own_environment();
     ASSERT_STREQ(std::getenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR"), "1");
+    ASSERT_STREQ(std::getenv("JSC_useJIT"), "false");
     ::setenv("QUILL_SESSION_MARK", "kept", 1);
     auto record = [&](const std::string& name) {
         auto program = dir_ / (name + ".sh");
         make_executable(program,
-            "#!/bin/sh\nprintf '%s %s' \"${WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR-unset}\" \"$QUILL_SESSION_MARK\" > \""
+            "#!/bin/sh\nprintf '%s %s %s' \"${WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR-unset}\" \"${JSC_useJIT-unset}\" "
+            "\"$QUILL_SESSION_MARK\" > \""
                 + (dir_ / name).string() + ".part\" && mv \"" + (dir_ / name).string() + ".part\" \""
                 + (dir_ / name).string() + "\"\n");
         return program;
@@ -164,7 +166,7 @@ TEST_F(RealLaunchTest, ProgramsGetTheEnvironmentTheLauncherWasStartedWith)
     ::unsetenv("QUILL_SESSION_MARK");
     for (const char* name : { "program-env", "entry-env" }) {
         ASSERT_TRUE(appears(dir_ / name)) << name;
-        EXPECT_EQ(read_file(dir_ / name), "unset kept") << name;
+        EXPECT_EQ(read_file(dir_ / name), "unset unset kept") << name;
     }
 }
 
