@@ -1,6 +1,7 @@
 #include "shell/linux/gtk_desktop_shell.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <sys/socket.h>
@@ -31,7 +32,11 @@ namespace {
 // NotifyUngrab), which is no loss of focus at all. GTK's focus signals do not carry the mode, and GDK
 // runs its event filters for everything pending before it emits them, so the filter remembers when
 // the last grab-caused change happened and a focus loss close to it is not taken for a blur.
+// Where GDK takes the keyboard through XInput 2 (the usual case), the focus changes come as its
+// generic events, whose passive-grab modes are those of a key grab; GDK has fetched their data
+// before its filters run.
 std::atomic<std::int64_t> last_grab_focus_change_ms { -1000000 };
+int xinput_opcode = -1;
 
 std::int64_t steady_millis()
 {
@@ -39,11 +44,23 @@ std::int64_t steady_millis()
         .count();
 }
 
+bool is_grab_focus_change(const XEvent& event)
+{
+    if (event.type == FocusIn || event.type == FocusOut)
+        return event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab;
+    const auto& cookie = event.xcookie;
+    if (event.type != GenericEvent || cookie.extension != xinput_opcode || cookie.data == nullptr
+        || (cookie.evtype != XI_FocusIn && cookie.evtype != XI_FocusOut))
+        return false;
+    int mode = static_cast<const XIFocusInEvent*>(cookie.data)->mode;
+    return mode == XINotifyGrab || mode == XINotifyUngrab || mode == XINotifyPassiveGrab
+        || mode == XINotifyPassiveUngrab;
+}
+
 GdkFilterReturn note_grab_focus_changes(GdkXEvent* native, GdkEvent*, gpointer)
 {
     auto* event = static_cast<XEvent*>(native);
-    if ((event->type == FocusIn || event->type == FocusOut)
-        && (event->xfocus.mode == NotifyGrab || event->xfocus.mode == NotifyUngrab))
+    if (is_grab_focus_change(*event))
         last_grab_focus_change_ms.store(steady_millis());
     return GDK_FILTER_CONTINUE;
 }
@@ -152,6 +169,13 @@ void GtkDesktopShell::watch_main_focus(std::function<void(bool focused)> on_chan
     if (window == nullptr)
         return;
     on_focus_change_ = std::move(on_change);
+    if (GdkDisplay* display = gdk_display_get_default(); display != nullptr && GDK_IS_X11_DISPLAY(display)) {
+        int first_event = 0;
+        int first_error = 0;
+        if (!XQueryExtension(
+                gdk_x11_display_get_xdisplay(display), "XInputExtension", &xinput_opcode, &first_event, &first_error))
+            xinput_opcode = -1;
+    }
     gdk_window_add_filter(nullptr, note_grab_focus_changes, nullptr);
     g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_signal), this);
     g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus_signal), this);
