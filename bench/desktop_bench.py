@@ -12,7 +12,7 @@ import re
 import statistics
 import time
 
-from desktop import Launcher, double_tap, run, wait_for
+from desktop import Launcher, XDisplay, double_tap, geometry, run, wait_for
 
 STARTS = int(os.environ.get("QUILL_STARTS", "15"))
 SETTLE_SECONDS = int(os.environ.get("QUILL_SETTLE_SECONDS", "60"))
@@ -132,9 +132,9 @@ def pss_kib(pids):
     return total
 
 
-class XConnection:
-    """One connection to the X server through Xlib: keys sent with the XTest extension, and the
-    screen's pixels read back where the launcher draws (the composited screen, as a user sees it)."""
+class XConnection(XDisplay):
+    """One connection to the X server: keys sent with the XTest extension, and the screen's pixels
+    read back where the launcher draws (the composited screen, as a user sees it)."""
 
     class Image(ctypes.Structure):
         _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
@@ -146,33 +146,14 @@ class XConnection:
                     ("create_image", ctypes.c_void_p), ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
 
     def __init__(self):
-        self.xlib = ctypes.CDLL("libX11.so.6")
-        self.xtest = ctypes.CDLL("libXtst.so.6")
-        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
-        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.xlib.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.xlib.XStringToKeysym.restype = ctypes.c_ulong
-        self.xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        super().__init__()
         self.xlib.XGetImage.restype = ctypes.POINTER(XConnection.Image)
         self.xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                         ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.display = self.xlib.XOpenDisplay(None)
-        if not self.display:
-            raise RuntimeError("cannot open the display")
-        self.root = self.xlib.XDefaultRootWindow(self.display)
-
-    def close(self):
-        self.xlib.XCloseDisplay(self.display)
 
     def key(self, name, press):
-        code = self.xlib.XKeysymToKeycode(self.display, self.xlib.XStringToKeysym(name.encode()))
-        self.xtest.XTestFakeKeyEvent(self.display, code, 1 if press else 0, 0)
-        self.xlib.XSync(self.display, 0)
+        self.fake_key(self.keycode(name), press)
+        self.sync()
 
     def pixels(self, points):
         """The screen's colour at each point, as bytes."""
@@ -189,11 +170,8 @@ class XConnection:
 
 def window_points(window):
     """A few points inside the launcher window, where the page draws."""
-    values = {}
-    for line in run("xdotool", "getwindowgeometry", "--shell", window).stdout.splitlines():
-        name, _, value = line.partition("=")
-        values[name] = int(value)
-    x, y, w, h = values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+    area = geometry(window)
+    x, y, w, h = area["X"], area["Y"], area["WIDTH"], area["HEIGHT"]
     return [(x + w * i // 4, y + h * j // 4) for i in (1, 2, 3) for j in (1, 2, 3)]
 
 

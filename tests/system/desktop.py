@@ -50,56 +50,78 @@ def geometry(window):
     return values
 
 
-class ForeignKeyGrab:
-    """Another X client holding a key combination on the root window, through Xlib itself."""
+class XDisplay:
+    """A connection of our own to the X server through Xlib and its XTest extension, for what
+    xdotool cannot do: hold a grab, press physical keys, or act many times on one connection."""
 
-    def __init__(self, keysym_name, modifiers):
+    def __init__(self):
         import ctypes
-        self.xlib = ctypes.CDLL("libX11.so.6")
-        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
-        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.xlib.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.xlib.XStringToKeysym.restype = ctypes.c_ulong
-        self.xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.xlib.XGrabKey.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong,
-                                       ctypes.c_int, ctypes.c_int, ctypes.c_int]
-        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.display = self.xlib.XOpenDisplay(None)
-        keycode = self.xlib.XKeysymToKeycode(self.display, self.xlib.XStringToKeysym(keysym_name.encode()))
-        root = self.xlib.XDefaultRootWindow(self.display)
-        self.xlib.XGrabKey(self.display, keycode, modifiers, root, 1, 1, 1)
+        xlib = ctypes.CDLL("libX11.so.6")
+        xtest = ctypes.CDLL("libXtst.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        xlib.XStringToKeysym.restype = ctypes.c_ulong
+        xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        xlib.XGrabKey.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_uint, ctypes.c_ulong,
+                                  ctypes.c_int, ctypes.c_int, ctypes.c_int]
+        xlib.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                       ctypes.c_int, ctypes.c_ulong]
+        xlib.XFlush.argtypes = [ctypes.c_void_p]
+        xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xlib = xlib
+        self.xtest = xtest
+        self.display = xlib.XOpenDisplay(None)
+        if not self.display:
+            raise AssertionError("cannot open the display")
+        self.root = xlib.XDefaultRootWindow(self.display)
+
+    def keycode(self, keysym_name):
+        """The key code of a key symbol on the layout in force (0 when the layout lacks it)."""
+        return self.xlib.XKeysymToKeycode(self.display, self.xlib.XStringToKeysym(keysym_name.encode()))
+
+    def fake_key(self, keycode, press):
+        self.xtest.XTestFakeKeyEvent(self.display, keycode, 1 if press else 0, 0)
+
+    def flush(self):
+        self.xlib.XFlush(self.display)
+
+    def sync(self):
         self.xlib.XSync(self.display, 0)
 
     def close(self):
         self.xlib.XCloseDisplay(self.display)
+
+
+class ForeignKeyGrab:
+    """Another X client holding a key combination on the root window, through Xlib itself."""
+
+    def __init__(self, keysym_name, modifiers):
+        self.x = XDisplay()
+        self.x.xlib.XGrabKey(self.x.display, self.x.keycode(keysym_name), modifiers, self.x.root, 1, 1, 1)
+        self.x.sync()
+
+    def close(self):
+        self.x.close()
 
 
 class ForeignKeyboardGrab:
     """Another X client holding the whole keyboard, the way an open menu or a VM viewer does."""
 
     def __init__(self):
-        import ctypes
-        self.xlib = ctypes.CDLL("libX11.so.6")
-        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
-        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.xlib.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.xlib.XGrabKeyboard.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                                            ctypes.c_int, ctypes.c_ulong]
-        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.display = self.xlib.XOpenDisplay(None)
-        root = self.xlib.XDefaultRootWindow(self.display)
+        self.x = XDisplay()
         grab_success = 0
-        status = self.xlib.XGrabKeyboard(self.display, root, 0, 1, 1, 0)
-        self.xlib.XSync(self.display, 0)
+        status = self.x.xlib.XGrabKeyboard(self.x.display, self.x.root, 0, 1, 1, 0)
+        self.x.sync()
         if status != grab_success:
             raise AssertionError(f"XGrabKeyboard answered {status}")
 
     def close(self):
-        self.xlib.XCloseDisplay(self.display)
+        self.x.close()
 
 
 def screenshot(name):

@@ -1,10 +1,9 @@
 """Key combinations with any character the settings page records, on several keyboard layouts."""
 
-import ctypes
 import time
 import unittest
 
-from desktop import Launcher, run, wait_for
+from desktop import Launcher, XDisplay, run, wait_for
 
 # Key codes of the physical keys (evdev numbering, which Xvfb uses), named by their place on the board.
 AE01, AE02, AE06, AE10, AE12 = 10, 11, 15, 19, 21  # the digit row: 1, 2, 6, 0 and the key after "-"
@@ -17,33 +16,21 @@ class Keyboard:
     (xdotool borrows a spare key code for a symbol the layout lacks, which would change the map)."""
 
     def __init__(self):
-        self.xlib = ctypes.CDLL("libX11.so.6")
-        self.xtst = ctypes.CDLL("libXtst.so.6")
-        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
-        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.xlib.XStringToKeysym.restype = ctypes.c_ulong
-        self.xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        self.xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.xlib.XFlush.argtypes = [ctypes.c_void_p]
-        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.display = self.xlib.XOpenDisplay(None)
+        self.x = XDisplay()
 
     def press(self, modifiers, keycode):
         """Holds the modifier keys (named by key symbol on the layout in force), taps `keycode`, lets go."""
-        self.xlib.XSync(self.display, 0)  # see the layout the last setxkbmap left
-        codes = [self.xlib.XKeysymToKeycode(self.display, self.xlib.XStringToKeysym(name.encode()))
-                 for name in modifiers]
+        self.x.sync()  # see the layout the last setxkbmap left
+        codes = [self.x.keycode(name) for name in modifiers]
         assert all(codes), f"modifier keys {modifiers} are not all on this layout"
         for code in codes + [keycode]:
-            self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+            self.x.fake_key(code, True)
         for code in reversed(codes + [keycode]):
-            self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
-        self.xlib.XFlush(self.display)
+            self.x.fake_key(code, False)
+        self.x.flush()
 
     def close(self):
-        self.xlib.XCloseDisplay(self.display)
+        self.x.close()
 
 
 CTRL, ALT, SHIFT, LEVEL3 = "Control_L", "Alt_L", "Shift_L", "ISO_Level3_Shift"
