@@ -14,18 +14,31 @@ export WINEPREFIX="$state/prefix"
 export HOME="$state/home"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+# shellcheck source=../../tests/support/x_display.sh
+source "$(dirname "$0")/../../tests/support/x_display.sh"
 
 start_x_server() {
   command -v Xvfb >/dev/null || return 0
-  rm -f "$state/display" "$state/display.number"
+  rm -f "$state/display" "$state/display.number" "$state/xvfb.pid"
   # -displayfd: the server picks a free display and writes its number once it accepts clients.
-  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$state/display.number" </dev/null >>"$log" 2>&1 &
-  echo $! >"$state/xvfb.pid"
-  for _ in $(seq 100); do
-    if [[ -s $state/display.number ]]; then
-      echo ":$(tr -d '[:space:]' <"$state/display.number")" >"$state/display"
+  # setsid forks when it runs as a group leader: the server notes its own process id.
+  # shellcheck disable=SC2016
+  setsid sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$state/xvfb.pid" \
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$state/display.number" </dev/null >>"$log" 2>&1 &
+  local pid= number
+  for _ in $(seq 300); do
+    [[ -n $pid ]] || pid=$(cat "$state/xvfb.pid" 2>/dev/null || true)
+    # The number and its new line come in one write, once the server listens.
+    if [[ $(wc -l 2>/dev/null <"$state/display.number") -ge 1 ]]; then
+      number=$(tr -d '[:space:]' <"$state/display.number")
+      if ! x_display_served_by "$number" "$pid"; then
+        echo "display :$number is not served by the Xvfb started here (process $pid)" >&2
+        return 1
+      fi
+      echo ":$number" >"$state/display"
       return 0
     fi
+    [[ -z $pid ]] || kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   echo "Xvfb did not start; see $log" >&2

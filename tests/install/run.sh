@@ -27,14 +27,12 @@ trap cleanup EXIT
 (cd "$build_dir" && cpack -G DEB -B "$scratch/package" >/dev/null)
 DESTDIR="$scratch/destdir" cmake --install "$build_dir" --prefix /usr >/dev/null
 
-display=90
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-export DISPLAY=:$display
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 unset WAYLAND_DISPLAY
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# shellcheck source=../support/x_display.sh
+source "$here/../support/x_display.sh"
+start_private_xvfb 1280x800x24 || exit 1
+pids+=("$xvfb_pid")
 
 export QUILL_SCRATCH=$scratch
 QUILL_DEB=$(echo "$scratch"/package/*.deb)

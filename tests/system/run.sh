@@ -15,10 +15,6 @@ if [[ -z ${QUILL_SYSTEM_IN_SESSION:-} ]]; then
   exec dbus-run-session -- "$0" "$@"
 fi
 
-# A display number nobody uses yet.
-display=90
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-export DISPLAY=:$display
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 # The program keeps its one-instance endpoint in the user's runtime folder: a fresh one per run
 # keeps these tests clear of a launcher that runs elsewhere on the machine.
@@ -32,9 +28,10 @@ cleanup() {
 }
 trap 'cleanup; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
-Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# shellcheck source=../support/x_display.sh
+source "$here/../support/x_display.sh"
+start_private_xvfb 1920x1080x24 || exit 1
+pids+=("$xvfb_pid")
 openbox >/dev/null 2>&1 &
 pids+=($!)
 xcompmgr >/dev/null 2>&1 &

@@ -48,6 +48,13 @@ if [[ -z $display ]]; then
   cat "$weston_log" >&2
   exit 1
 fi
+# The number is weston's own choice; it must also be weston that listens there, not another run's server.
+# shellcheck source=../support/x_display.sh
+source "$here/../support/x_display.sh"
+if ! x_display_served_by "${display#:}" "$weston_pid"; then
+  echo "display $display is not served by the weston started here (process $weston_pid)" >&2
+  exit 1
+fi
 export WAYLAND_DISPLAY=quill-wayland DISPLAY=$display
 # XWayland itself starts on the first X client.
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
