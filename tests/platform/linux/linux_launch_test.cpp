@@ -4,6 +4,7 @@
 // windows on a private Xvfb display.
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +13,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -297,30 +301,51 @@ TEST_F(TerminalLaunches, ElevationKeepsTheDisplayAndTheEntrysArgumentsAndReports
     EXPECT_EQ(launch_count("entry"), 2);
 }
 
-// A private X display for the tests that need windows; skipped where Xvfb is not installed.
+// A private X display for the tests that need windows; skipped where Xvfb is not installed. The
+// server chooses a free display number itself (-displayfd) and names it once it accepts clients: a
+// number picked here could be taken by another test's server between the choice and the start.
 class XDisplay {
 public:
     XDisplay()
     {
         if (!fs::exists("/usr/bin/Xvfb"))
             return;
-        int number = 150;
-        while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))
-            || fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-            ++number;
-        name_ = ":" + std::to_string(number);
-        std::vector<std::string> words { "/usr/bin/Xvfb", name_, "-screen", "0", "800x600x24", "-nolisten", "tcp" };
+        int pipe_fds[2];
+        if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+            error_ = "cannot make a pipe for Xvfb";
+            return;
+        }
+        // The server writes to this descriptor; dup2 gives the child a copy without close-on-exec.
+        const int server_fd = pipe_fds[1] == 3 ? 4 : 3;
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], server_fd);
+        std::vector<std::string> words { "/usr/bin/Xvfb", "-displayfd", std::to_string(server_fd), "-screen", "0",
+            "800x600x24", "-nolisten", "tcp" };
         std::vector<char*> argv;
         for (auto& word : words)
             argv.push_back(word.data());
         argv.push_back(nullptr);
-        if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(pipe_fds[1]);
+        if (spawned != 0) {
             pid_ = 0;
+            ::close(pipe_fds[0]);
+            error_ = "cannot start Xvfb";
             return;
         }
-        auto socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        if (!eventually([&] { return fs::exists(socket); }))
-            name_.clear();
+        auto number = read_display_number(pipe_fds[0]);
+        ::close(pipe_fds[0]);
+        if (!number) {
+            error_ = "Xvfb named no display within 20 s";
+            return;
+        }
+        if (!served_by(*number, pid_)) {
+            error_ = "display :" + std::to_string(*number) + " is not served by our Xvfb " + std::to_string(pid_);
+            return;
+        }
+        name_ = ":" + std::to_string(*number);
     }
     ~XDisplay()
     {
@@ -332,11 +357,58 @@ public:
     XDisplay(const XDisplay&) = delete;
     XDisplay& operator=(const XDisplay&) = delete;
 
+    // Empty when Xvfb is not installed or did not start (then error() says why).
     [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] const std::string& error() const { return error_; }
 
 private:
+    // The number the server writes, followed by a new line, once it listens; nothing when it ends first.
+    static std::optional<int> read_display_number(int fd)
+    {
+        std::string text;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (text.find('\n') == std::string::npos) {
+            auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd wait { fd, POLLIN, 0 };
+            if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0)
+                return std::nullopt;
+            char buffer[32];
+            auto got = ::read(fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return std::nullopt;
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        return std::atoi(text.c_str());
+    }
+
+    // Whether the display's listening sockets (the abstract and the file one, which clients try in
+    // turn) are all held by `server`: then it is the server started here that answers.
+    static bool served_by(int number, pid_t server)
+    {
+        const std::string file = "/tmp/.X11-unix/X" + std::to_string(number);
+        std::vector<std::string> sockets;
+        std::istringstream table(read_file("/proc/net/unix"));
+        std::string line;
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, references, protocol, flags, type, state, inode, path;
+            fields >> slot >> references >> protocol >> flags >> type >> state >> inode >> path;
+            if (state == "01" && (path == file || path == "@" + file))
+                sockets.push_back("socket:[" + inode + "]");
+        }
+        std::vector<std::string> held;
+        std::error_code error;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(server) + "/fd", error))
+            held.push_back(fs::read_symlink(fd.path(), error).string());
+        return !sockets.empty() && std::ranges::all_of(sockets, [&](const std::string& socket) {
+            return std::ranges::find(held, socket) != held.end();
+        });
+    }
+
     pid_t pid_ = 0;
     std::string name_;
+    std::string error_;
 };
 
 std::string output_of(const std::string& command)
@@ -356,6 +428,7 @@ protected:
     void SetUp() override
     {
         TerminalLaunches::SetUp();
+        ASSERT_TRUE(display.error().empty()) << display.error();
         if (display.name().empty() || !fs::exists("/usr/bin/xmessage") || !fs::exists("/usr/bin/xdotool"))
             GTEST_SKIP() << "needs Xvfb, xmessage and xdotool";
         environment.set("DISPLAY", display.name()).set("PATH", "/usr/bin:/bin");
