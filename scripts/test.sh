@@ -14,13 +14,43 @@ jobs=$(nproc)
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 
-step() { printf '\n=== %s (%d s into the run) ===\n' "$*" "$SECONDS"; }
+# Each step's time, and the run's, printed at the end whether it passes or not.
+step_names=()
+step_starts=()
+step() {
+  printf '\n=== %s (%d s into the run) ===\n' "$*" "$SECONDS"
+  step_names+=("$*")
+  step_starts+=("$SECONDS")
+}
+page_pid=
+report_times() {
+  local status=$? i end
+  [[ -z $page_pid ]] || kill -- "-$page_pid" 2>/dev/null || true
+  printf '\n=== time per step ===\n'
+  for i in "${!step_names[@]}"; do
+    end=${step_starts[i + 1]:-$SECONDS}
+    printf '%6d s  %s\n' $((end - step_starts[i])) "${step_names[i]}"
+  done
+  if ((status == 0)); then
+    printf '=== all tests passed in %d min %d s ===\n' $((SECONDS / 60)) $((SECONDS % 60))
+  else
+    printf '=== failed (status %d) after %d min %d s ===\n' "$status" $((SECONDS / 60)) $((SECONDS % 60))
+  fi
+}
+trap report_times EXIT
 
 step "format check"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 step "layers"
 ./scripts/check-layers.sh
+
+# The desktop program carries the built page, and the debug, asan, tsan and windows builds all build
+# it; the page scripts called below skip installing and building it again (QUILL_PAGE_READY):
+# nothing changes it in between.
+step "page: build"
+(cd ui && npm ci --no-audit --no-fund >/dev/null && npx vite build >/dev/null)
+export QUILL_PAGE_READY=1
 
 # The ThreadSanitizer preset ignores what GLib and GIO touch through intercepted calls
 # (ignore_noninstrumented_modules): those libraries are not built for the sanitizer, so their own
@@ -43,10 +73,6 @@ done
 # NuGet (fetched when missing); CTest runs their tests under Wine with an X server of their own.
 step "build and test: windows (MinGW-w64, run under Wine)"
 ./scripts/fetch-windows-deps.sh
-# quillmere.exe carries the built page. The page scripts called below skip installing and building
-# it again (QUILL_PAGE_READY): nothing changes it in between.
-(cd ui && npm ci --no-audit --no-fund >/dev/null && npx vite build >/dev/null)
-export QUILL_PAGE_READY=1
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 ctest --preset windows
@@ -54,17 +80,28 @@ ctest --preset windows
 step "page: browser tests against the Windows test bridge (Win32 backend under Wine)"
 ./scripts/test-ui-windows.sh
 
+# Each file's result is kept while nothing it reads changes (scripts/clang-tidy-cached.py).
 step "static analysis"
 # clang 16 reads libstdc++'s <expected>; the fuzz configuration is the clang build of every source.
 cmake --preset fuzz >/dev/null
-# The desktop program's own files are built only with the page embedded; they are checked with the
-# system tests below, against that build.
-desktop_sources='^src/shell/'
+desktop_sources='^src/shell/linux/'
 git ls-files 'src/*.cpp' | grep -v '/windows/' | grep -Ev "$desktop_sources" \
-  | xargs -P "$jobs" -n 4 clang-tidy-16 -p build/fuzz --quiet
+  | xargs scripts/clang-tidy-cached.py -p build/fuzz -j "$jobs"
+# The desktop program's own files are built only with the page embedded, as in the debug build. It
+# was configured for g++: give clang its spelling of the standard and of libstdc++'s gate.
+git ls-files 'src/*.cpp' | grep -E "$desktop_sources" \
+  | xargs scripts/clang-tidy-cached.py -p build/debug -j "$jobs" \
+    --extra-arg=-std=c++2b --extra-arg=-U__cpp_concepts --extra-arg=-D__cpp_concepts=202002L \
+    --extra-arg=-Wno-unknown-warning-option
 
-step "fuzz"
+step "fuzz, with the page's checks and browser tests beside it"
 cmake --build --preset fuzz -j "$jobs"
+# Each fuzzer runs on one core for a fixed time; the page's checks take the other core meanwhile.
+# Their output is shown once they finish, so the two do not interleave.
+page_log=$(mktemp /tmp/quill-page-XXXXXX.log)
+# A session of its own, so that a failing fuzzer's exit can end the whole page run (see report_times).
+QUILL_UI_BUILD_DIR=build/debug setsid ./scripts/test-ui.sh >"$page_log" 2>&1 &
+page_pid=$!
 for fuzzer in build/fuzz/fuzz/*_fuzz; do
   name=$(basename "$fuzzer")
   corpus="build/fuzz/corpus/$name"
@@ -78,30 +115,29 @@ for fuzzer in build/fuzz/fuzz/*_fuzz; do
   "$fuzzer" -max_total_time="${QUILL_FUZZ_SECONDS:-30}" -print_final_stats=1 "${max_len[@]}" "$corpus" $seeds 2>&1 \
     | tail -n 12
 done
+page_status=0
+wait "$page_pid" || page_status=$?
+page_pid=
+step "page (ran beside the fuzzers)"
+cat "$page_log"
+rm -f "$page_log"
+if ((page_status != 0)); then
+  echo "the page's checks failed (status $page_status)" >&2
+  exit "$page_status"
+fi
 
-step "page"
-./scripts/test-ui.sh
-
-# The page step configured build/ui with the page embedded: the desktop program builds there.
-step "desktop program: static analysis and system tests"
-cmake --build build/ui --target quillmere quillmere-cli -j "$jobs"
-# That build was configured for g++: give clang its spelling of the standard and of libstdc++'s gate.
-git ls-files 'src/*.cpp' | grep -E '^src/shell/linux/' | xargs -P "$jobs" -n 4 clang-tidy-16 -p build/ui --quiet \
-  --extra-arg=-std=c++2b --extra-arg=-U__cpp_concepts --extra-arg=-D__cpp_concepts=202002L \
-  --extra-arg=-Wno-unknown-warning-option
-tests/system/run.sh build/ui
-echo "screenshots: $PWD/build/ui/system-screenshots"
+step "desktop program: system tests"
+tests/system/run.sh build/debug
+echo "screenshots: $PWD/build/debug/system-screenshots"
 
 step "desktop program: installed from its Debian package, and on a Wayland desktop"
-tests/install/run.sh build/ui
-tests/wayland/run.sh build/ui
+tests/install/run.sh build/debug
+tests/wayland/run.sh build/debug
 
 step "benchmarks (reported, not gated)"
 cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$jobs"
+cmake --build --preset bench --target benchmarks -j "$jobs"
 for benchmark in build/bench/bench/*_bench; do
   echo "running $(basename "$benchmark")"
   "$benchmark" 2>&1 | tail -n 12 || echo "$(basename "$benchmark") did not finish"
 done
-
-step "all tests passed"

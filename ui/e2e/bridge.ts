@@ -14,8 +14,8 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
 
 export const BRIDGE =
-  process.env.QUILL_BRIDGE ?? path.join(repo, "build/ui/src/test_bridge/quillmere-test-bridge");
-export const SCREENSHOT_DIR = process.env.QUILL_SCREENSHOT_DIR ?? path.join(repo, "build/ui/screenshots");
+  process.env.QUILL_BRIDGE ?? path.join(repo, "build/debug/src/test_bridge/quillmere-test-bridge");
+export const SCREENSHOT_DIR = process.env.QUILL_SCREENSHOT_DIR ?? path.join(repo, "build/debug/screenshots");
 
 // The bridge runs on the Linux backend, or with QUILL_BRIDGE_OS=windows on the Win32 backend under
 // Wine (scripts/test-ui-windows.sh); tests that cannot hold there are skipped with the reason.
