@@ -106,13 +106,13 @@ for fuzzer in build/fuzz/fuzz/*_fuzz; do
   name=$(basename "$fuzzer")
   corpus="build/fuzz/corpus/$name"
   mkdir -p "$corpus"
-  seeds="fuzz/seeds/$name"
-  [[ -d $seeds ]] || seeds=""
+  seeds=()
+  [[ -d fuzz/seeds/$name ]] && seeds=("fuzz/seeds/$name")
   # The argument reader must meet texts deep enough to overflow a recursive parser.
   max_len=()
   [[ $name == command_args_fuzz ]] && max_len=(-max_len=262144)
   echo "fuzzing $name"
-  "$fuzzer" -max_total_time="${QUILL_FUZZ_SECONDS:-30}" -print_final_stats=1 "${max_len[@]}" "$corpus" $seeds 2>&1 \
+  "$fuzzer" -max_total_time="${QUILL_FUZZ_SECONDS:-30}" -print_final_stats=1 "${max_len[@]}" "$corpus" "${seeds[@]}" 2>&1 \
     | tail -n 12
 done
 page_status=0

@@ -14,7 +14,7 @@ export WINEPREFIX="$state/prefix"
 export HOME="$state/home"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-# shellcheck source=../../tests/support/x_display.sh
+# shellcheck source=SCRIPTDIR/../../tests/support/x_display.sh
 source "$(dirname "$0")/../../tests/support/x_display.sh"
 
 start_x_server() {
@@ -25,7 +25,7 @@ start_x_server() {
   # shellcheck disable=SC2016
   setsid sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$state/xvfb.pid" \
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$state/display.number" </dev/null >>"$log" 2>&1 &
-  local pid= number
+  local pid="" number
   for _ in $(seq 300); do
     [[ -n $pid ]] || pid=$(cat "$state/xvfb.pid" 2>/dev/null || true)
     # The number and its new line come in one write, once the server listens.
@@ -58,7 +58,8 @@ start)
   stop_x_server
   start_x_server
   if [[ -f $state/display ]]; then
-    export DISPLAY=$(cat "$state/display")
+    DISPLAY=$(cat "$state/display")
+    export DISPLAY
   fi
   wineserver -p </dev/null >>"$log" 2>&1
   # Creates the prefix on first use and starts the prefix's services before any test runs.

@@ -29,7 +29,7 @@ DESTDIR="$scratch/destdir" cmake --install "$build_dir" --prefix /usr >/dev/null
 
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 unset WAYLAND_DISPLAY
-# shellcheck source=../support/x_display.sh
+# shellcheck source=SCRIPTDIR/../support/x_display.sh
 source "$here/../support/x_display.sh"
 start_private_xvfb 1280x800x24 || exit 1
 pids+=("$xvfb_pid")

@@ -28,7 +28,7 @@ cleanup() {
 }
 trap 'cleanup; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
-# shellcheck source=../support/x_display.sh
+# shellcheck source=SCRIPTDIR/../support/x_display.sh
 source "$here/../support/x_display.sh"
 start_private_xvfb 1920x1080x24 || exit 1
 pids+=("$xvfb_pid")

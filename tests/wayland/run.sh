@@ -49,7 +49,7 @@ if [[ -z $display ]]; then
   exit 1
 fi
 # The number is weston's own choice; it must also be weston that listens there, not another run's server.
-# shellcheck source=../support/x_display.sh
+# shellcheck source=SCRIPTDIR/../support/x_display.sh
 source "$here/../support/x_display.sh"
 if ! x_display_served_by "${display#:}" "$weston_pid"; then
   echo "display $display is not served by the weston started here (process $weston_pid)" >&2
