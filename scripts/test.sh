@@ -95,7 +95,7 @@ git ls-files 'src/*.cpp' | grep -E "$desktop_sources" \
     --extra-arg=-Wno-unknown-warning-option
 
 step "fuzz, with the page's checks and browser tests beside it"
-cmake --build --preset fuzz -j "$jobs"
+cmake --build --preset fuzz --target fuzzers -j "$jobs"
 # Each fuzzer runs on one core for a fixed time; the page's checks take the other core meanwhile.
 # Their output is shown once they finish, so the two do not interleave.
 page_log=$(mktemp /tmp/quill-page-XXXXXX.log)
