@@ -22,10 +22,30 @@ step() {
   step_names+=("$*")
   step_starts+=("$SECONDS")
 }
-page_pid=
+# Steps that run beside others: each in a session of its own (so that a failure elsewhere ends all
+# of it), its output kept in a log and shown when it is awaited.
+declare -A background_pids background_logs
+in_background() {
+  local name=$1
+  shift
+  background_logs[$name]=$(mktemp "/tmp/quill-$name-XXXXXX.log")
+  setsid "$@" >"${background_logs[$name]}" 2>&1 &
+  background_pids[$name]=$!
+}
+await() {
+  local name=$1 status=0
+  wait "${background_pids[$name]}" || status=$?
+  unset "background_pids[$name]"
+  cat "${background_logs[$name]}"
+  rm -f "${background_logs[$name]}"
+  if ((status != 0)); then
+    echo "$name failed (status $status)" >&2
+    exit "$status"
+  fi
+}
 report_times() {
-  local status=$? i end
-  [[ -z $page_pid ]] || kill -- "-$page_pid" 2>/dev/null || true
+  local status=$? i end pid
+  for pid in "${background_pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
   printf '\n=== time per step ===\n'
   for i in "${!step_names[@]}"; do
     end=${step_starts[i + 1]:-$SECONDS}
@@ -62,6 +82,13 @@ for preset in debug asan tsan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
   if [[ $preset == debug ]]; then
+    # clang-tidy is the longest piece of work on one core that nothing waits for until the end. At the
+    # lowest priority it takes only what the builds and tests leave idle: the sanitizer builds keep
+    # both cores, while the tests below spend much of their time waiting for programs and windows.
+    step "static analysis: started, at the lowest priority, beside the steps below"
+    # Configured here, so that the fuzz build below never meets a configuration in progress.
+    cmake --preset fuzz >/dev/null
+    in_background static-analysis nice -n 19 scripts/static-analysis.sh "$jobs"
     # Kill -9 rounds, concurrent processes, damaged files and hostile names against the real tools
     # (a few minutes).
     step "reliability"
@@ -80,28 +107,11 @@ ctest --preset windows
 step "page: browser tests against the Windows test bridge (Win32 backend under Wine)"
 ./scripts/test-ui-windows.sh
 
-# Each file's result is kept while nothing it reads changes (scripts/clang-tidy-cached.py).
-step "static analysis"
-# clang 16 reads libstdc++'s <expected>; the fuzz configuration is the clang build of every source.
-cmake --preset fuzz >/dev/null
-desktop_sources='^src/shell/linux/'
-git ls-files 'src/*.cpp' | grep -v '/windows/' | grep -Ev "$desktop_sources" \
-  | xargs scripts/clang-tidy-cached.py -p build/fuzz -j "$jobs"
-# The desktop program's own files are built only with the page embedded, as in the debug build. It
-# was configured for g++: give clang its spelling of the standard and of libstdc++'s gate.
-git ls-files 'src/*.cpp' | grep -E "$desktop_sources" \
-  | xargs scripts/clang-tidy-cached.py -p build/debug -j "$jobs" \
-    --extra-arg=-std=c++2b --extra-arg=-U__cpp_concepts --extra-arg=-D__cpp_concepts=202002L \
-    --extra-arg=-Wno-unknown-warning-option
-
 step "fuzz, with the page's checks and browser tests beside it"
 cmake --build --preset fuzz --target fuzzers -j "$jobs"
 # Each fuzzer runs on one core for a fixed time; the page's checks take the other core meanwhile.
 # Their output is shown once they finish, so the two do not interleave.
-page_log=$(mktemp /tmp/quill-page-XXXXXX.log)
-# A session of its own, so that a failing fuzzer's exit can end the whole page run (see report_times).
-QUILL_UI_BUILD_DIR=build/debug setsid ./scripts/test-ui.sh >"$page_log" 2>&1 &
-page_pid=$!
+in_background page env QUILL_UI_BUILD_DIR=build/debug ./scripts/test-ui.sh
 for fuzzer in build/fuzz/fuzz/*_fuzz; do
   name=$(basename "$fuzzer")
   corpus="build/fuzz/corpus/$name"
@@ -115,16 +125,8 @@ for fuzzer in build/fuzz/fuzz/*_fuzz; do
   "$fuzzer" -max_total_time="${QUILL_FUZZ_SECONDS:-30}" -print_final_stats=1 "${max_len[@]}" "$corpus" "${seeds[@]}" 2>&1 \
     | tail -n 12
 done
-page_status=0
-wait "$page_pid" || page_status=$?
-page_pid=
-step "page (ran beside the fuzzers)"
-cat "$page_log"
-rm -f "$page_log"
-if ((page_status != 0)); then
-  echo "the page's checks failed (status $page_status)" >&2
-  exit "$page_status"
-fi
+step "page: its checks and browser tests, run beside the fuzzers"
+await page
 
 step "desktop program: system tests"
 tests/system/run.sh build/debug
@@ -133,6 +135,9 @@ echo "screenshots: $PWD/build/debug/system-screenshots"
 step "desktop program: installed from its Debian package, and on a Wayland desktop"
 tests/install/run.sh build/debug
 tests/wayland/run.sh build/debug
+
+step "static analysis: its results"
+await static-analysis
 
 step "benchmarks (reported, not gated)"
 cmake --preset bench >/dev/null
