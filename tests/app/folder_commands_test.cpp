@@ -173,14 +173,14 @@ TEST_F(FolderCommandsTest, PathsThatAreNoDirectoryAreStoredWithNothingFound)
     EXPECT_TRUE(items().empty());
 }
 
-TEST_F(FolderCommandsTest, AddingAStoredPathAgainStoresNothing)
+TEST_F(FolderCommandsTest, AddingAStoredPathAgainAnswersTheStoredFolder)
 {
     auto first = add_folder(menu_);
-    touch(menu_ / "New/new.exe"); // not catalogued yet, but the second folder row never comes to be
+    touch(menu_ / "New/new.exe"); // not catalogued yet: the folder was scanned, a rescan finds it
     app_.platform.clock_seconds += 60;
     auto second = call("add_folder", { { "path", menu_.string() } });
-    EXPECT_EQ(second["app_count"], 0);
-    EXPECT_NE(second["folder"]["id"], first);
+    EXPECT_EQ(second["folder"]["id"], first);
+    EXPECT_EQ(second["app_count"], 4);
 
     auto listed = call("get_folders");
     ASSERT_EQ(listed.size(), 1u);
@@ -190,6 +190,37 @@ TEST_F(FolderCommandsTest, AddingAStoredPathAgainStoresNothing)
     // A program that another folder already catalogues is not stored again either.
     auto paint_folder = add_folder(menu_ / "Paint");
     EXPECT_EQ(call("rescan_folder", { { "folderId", paint_folder }, { "mode", "add_new" } }), Json::array());
+}
+
+// The folder row and its first scan are one: a scan that fails (the database refuses an insert and
+// rolls back, as a full disk would) stores no folder, and a folder whose first scan never finished
+// (an older version stopped half-way) is scanned when its path is added again.
+TEST_F(FolderCommandsTest, AFolderIsStoredOnlyWithItsFirstScan)
+{
+    {
+        auto db = app_.state->db.lock();
+        ASSERT_TRUE(
+            db->execute_batch("CREATE TEMP TRIGGER refuse_zip AFTER INSERT ON main.apps "
+                              "WHEN NEW.exe_path LIKE '%zip.exe' BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END;"));
+    }
+    EXPECT_FALSE(call_error("add_folder", { { "path", menu_.string() } }).empty());
+    EXPECT_EQ(call("get_folders"), Json::array());
+    EXPECT_TRUE(items().empty());
+
+    {
+        auto db = app_.state->db.lock();
+        ASSERT_TRUE(db->execute_batch("DROP TRIGGER temp.refuse_zip;"));
+        ASSERT_TRUE(catalogue::insert_folder(*db, Folder { "unfinished", menu_.string(), 5, std::nullopt }));
+    }
+    auto added = call("add_folder", { { "path", menu_.string() } });
+    EXPECT_EQ(added["folder"]["id"], "unfinished");
+    EXPECT_EQ(added["app_count"], 4);
+    for (const auto& item : items())
+        EXPECT_EQ(item.folder_id, "unfinished");
+    EXPECT_EQ(items().size(), 4u);
+    auto listed = call("get_folders");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["last_scanned"], app_.platform.clock_seconds);
 }
 
 TEST_F(FolderCommandsTest, GetFoldersListsNewestFirstWithoutPseudoFolders)
