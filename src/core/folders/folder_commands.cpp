@@ -2,6 +2,7 @@
 
 #include "core/catalogue/statements.h"
 #include "core/catalogue/write_transaction.h"
+#include "core/icons/icon_sweep.h"
 #include "core/scan/scan_folder.h"
 #include "core/scan/store_candidates.h"
 #include "core/uuid.h"
@@ -65,6 +66,8 @@ Result<AddFolderResult> store_folder_with_scan(
     }
     if (auto committed = transaction->commit(); !committed)
         return fail(committed.error());
+    // Icons that a scan killed before its commit wrote for rows that never came to be.
+    icons::remove_unused_icons(database, context.state.icons_dir);
     return AddFolderResult { std::move(folder), app_count };
 }
 
@@ -100,6 +103,7 @@ Status remove_folder(CoreServices& context, const std::string& folder_id)
         return fail(locked.error());
     if (auto deleted = catalogue::delete_folder(**locked, folder_id); !deleted)
         return fail(deleted.error());
+    icons::remove_unused_icons(**locked, context.state.icons_dir);
     return {};
 }
 

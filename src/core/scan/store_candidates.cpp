@@ -6,6 +6,7 @@
 #include "core/catalogue/statements.h"
 #include "core/catalogue/write_transaction.h"
 #include "core/icons/icon_cache.h"
+#include "core/icons/icon_sweep.h"
 #include "core/scan/exclusion_patterns.h"
 #include "core/settings/settings.h"
 #include "core/uuid.h"
@@ -139,6 +140,8 @@ Result<std::vector<AppRecord>> store_candidates(AppState& state, Platform& platf
         return stored;
     if (auto committed = transaction->commit(); !committed)
         return fail(committed.error());
+    // The icons of items a full rescan removed, and of rows a killed scan never committed.
+    icons::remove_unused_icons(database, state.icons_dir);
     return stored;
 }
 
