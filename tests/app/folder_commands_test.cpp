@@ -173,14 +173,14 @@ TEST_F(FolderCommandsTest, PathsThatAreNoDirectoryAreStoredWithNothingFound)
     EXPECT_TRUE(items().empty());
 }
 
-TEST_F(FolderCommandsTest, AddingAStoredPathAgainStoresNothing)
+TEST_F(FolderCommandsTest, AddingAStoredPathAgainAnswersTheStoredFolder)
 {
     auto first = add_folder(menu_);
-    touch(menu_ / "New/new.exe"); // not catalogued yet, but the second folder row never comes to be
+    touch(menu_ / "New/new.exe"); // not catalogued yet: the folder was scanned, a rescan finds it
     app_.platform.clock_seconds += 60;
     auto second = call("add_folder", { { "path", menu_.string() } });
-    EXPECT_EQ(second["app_count"], 0);
-    EXPECT_NE(second["folder"]["id"], first);
+    EXPECT_EQ(second["folder"]["id"], first);
+    EXPECT_EQ(second["app_count"], 4);
 
     auto listed = call("get_folders");
     ASSERT_EQ(listed.size(), 1u);
@@ -190,6 +190,37 @@ TEST_F(FolderCommandsTest, AddingAStoredPathAgainStoresNothing)
     // A program that another folder already catalogues is not stored again either.
     auto paint_folder = add_folder(menu_ / "Paint");
     EXPECT_EQ(call("rescan_folder", { { "folderId", paint_folder }, { "mode", "add_new" } }), Json::array());
+}
+
+// The folder row and its first scan are one: a scan that fails (the database refuses an insert and
+// rolls back, as a full disk would) stores no folder, and a folder whose first scan never finished
+// (an older version stopped half-way) is scanned when its path is added again.
+TEST_F(FolderCommandsTest, AFolderIsStoredOnlyWithItsFirstScan)
+{
+    {
+        auto db = app_.state->db.lock();
+        ASSERT_TRUE(
+            db->execute_batch("CREATE TEMP TRIGGER refuse_zip AFTER INSERT ON main.apps "
+                              "WHEN NEW.exe_path LIKE '%zip.exe' BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END;"));
+    }
+    EXPECT_FALSE(call_error("add_folder", { { "path", menu_.string() } }).empty());
+    EXPECT_EQ(call("get_folders"), Json::array());
+    EXPECT_TRUE(items().empty());
+
+    {
+        auto db = app_.state->db.lock();
+        ASSERT_TRUE(db->execute_batch("DROP TRIGGER temp.refuse_zip;"));
+        ASSERT_TRUE(catalogue::insert_folder(*db, Folder { "unfinished", menu_.string(), 5, std::nullopt }));
+    }
+    auto added = call("add_folder", { { "path", menu_.string() } });
+    EXPECT_EQ(added["folder"]["id"], "unfinished");
+    EXPECT_EQ(added["app_count"], 4);
+    for (const auto& item : items())
+        EXPECT_EQ(item.folder_id, "unfinished");
+    EXPECT_EQ(items().size(), 4u);
+    auto listed = call("get_folders");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["last_scanned"], app_.platform.clock_seconds);
 }
 
 TEST_F(FolderCommandsTest, GetFoldersListsNewestFirstWithoutPseudoFolders)
@@ -239,7 +270,7 @@ TEST_F(FolderCommandsTest, RescanAddNewRestoresOnlyWhatWentMissing)
     EXPECT_EQ(call("get_folders")[0]["last_scanned"], app_.platform.clock_seconds);
 }
 
-TEST_F(FolderCommandsTest, FullRescanRenewsIdsAndKeepsExcludedItems)
+TEST_F(FolderCommandsTest, FullRescanKeepsExcludedItemsExcluded)
 {
     auto folder = add_folder(menu_);
     auto before = items();
@@ -256,13 +287,68 @@ TEST_F(FolderCommandsTest, FullRescanRenewsIdsAndKeepsExcludedItems)
     ASSERT_EQ(after.size(), 4u);
     for (std::size_t i = 0; i < after.size(); ++i) {
         EXPECT_EQ(after[i].exe_path, before[i].exe_path);
-        if (after[i].exe_path == excluded.exe_path) {
-            EXPECT_EQ(after[i].id, excluded.id);
-            EXPECT_TRUE(after[i].is_excluded);
-        } else {
-            EXPECT_NE(after[i].id, before[i].id);
-        }
+        EXPECT_EQ(after[i].id, before[i].id);
+        EXPECT_EQ(after[i].is_excluded, after[i].exe_path == excluded.exe_path);
     }
+}
+
+// What the user made of an item (its launches, tags, name, and the pins that name its id) outlives
+// a full rescan that finds the program again; only programs gone from the folder are removed.
+TEST_F(FolderCommandsTest, FullRescanKeepsWhatTheUserMadeOfEveryItemFoundAgain)
+{
+    app_.platform.clock_seconds = 1'720'000'000;
+    auto folder = add_folder(menu_);
+    std::map<std::string, AppRecord> by_path;
+    for (auto& item : items())
+        by_path[item.exe_path] = item;
+    const auto& paint = by_path.at(path_of("Paint/Paint.exe"));
+    const auto& tools = by_path.at(path_of("Tools/convert.exe"));
+    const auto& zip = by_path.at(path_of("Zip/zip.exe"));
+
+    app_.platform.clock_seconds += 60;
+    ASSERT_TRUE(app_.call("launch_app", Json { { "appId", paint.id } }.dump()));
+    call("set_tags", { { "appId", paint.id }, { "tags", { "daily", "画像" } } });
+    call("rename_app", { { "appId", tools.id }, { "newName", "Converter" } });
+    app_.platform.icons[menu_ / "Paint/Paint.exe"] = RgbaImage { 1, 1, { 1, 2, 3, 4 } };
+    fs::remove(menu_ / "Zip/zip.exe");
+    touch(menu_ / "Fresh/fresh.exe");
+
+    app_.platform.clock_seconds += 3600;
+    auto stored = call("rescan_folder", { { "folderId", folder }, { "mode", "add_all_except_excluded" } });
+    std::map<std::string, std::string> listed; // path → id, as answered
+    for (const auto& item : stored)
+        listed[item["exe_path"].get<std::string>()] = item["id"].get<std::string>();
+    EXPECT_EQ(listed.size(), 4u) << stored.dump();
+    EXPECT_EQ(listed[paint.exe_path], paint.id);
+    EXPECT_EQ(listed[tools.exe_path], tools.id);
+    EXPECT_FALSE(listed.contains(zip.exe_path));
+
+    auto after = items();
+    ASSERT_EQ(after.size(), 4u);
+    std::map<std::string, AppRecord> now;
+    for (auto& item : after)
+        now[item.exe_path] = item;
+    EXPECT_FALSE(now.contains(zip.exe_path));
+    auto kept_paint = now.at(paint.exe_path);
+    EXPECT_EQ(kept_paint.id, paint.id);
+    EXPECT_EQ(kept_paint.launch_count, 1);
+    EXPECT_EQ(kept_paint.last_launched, 1'720'000'060);
+    EXPECT_EQ(kept_paint.tags, (std::vector<std::string> { "daily", "画像" }));
+    EXPECT_EQ(kept_paint.created_at, 1'720'000'000);
+    EXPECT_EQ(kept_paint.icon_cache_path, (app_.paths.icons_dir / (paint.id + ".png")).string())
+        << "the icon is read again";
+    auto kept_tools = now.at(tools.exe_path);
+    EXPECT_EQ(kept_tools.id, tools.id);
+    EXPECT_EQ(kept_tools.name, "Converter");
+    EXPECT_TRUE(kept_tools.is_renamed);
+    auto fresh = now.at(path_of("Fresh/fresh.exe"));
+    EXPECT_EQ(fresh.created_at, 1'720'003'660);
+    EXPECT_EQ(listed[fresh.exe_path], fresh.id);
+
+    // Pins are ids in the settings: they still find their items, and the removed one is gone.
+    auto pinned = call("get_apps_by_ids", { { "appIds", { paint.id, tools.id, zip.id } } });
+    ASSERT_EQ(pinned.size(), 2u) << pinned.dump();
+    EXPECT_EQ(call("get_folders")[0]["last_scanned"], 1'720'003'660);
 }
 
 // Deleting and inserting land together: a rescan that fails between them (here the database refuses

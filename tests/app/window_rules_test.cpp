@@ -81,6 +81,26 @@ TEST(WindowSize, FollowsTheGridAndTheVisibleSections)
     EXPECT_EQ(window_size_for(none_visible).height, 108U);
 }
 
+// A million columns made a window no screen holds, and 4294967295 wrapped around to a small one.
+TEST(WindowSize, NeverOutgrowsTheLargestGridThePageOffers)
+{
+    const WindowSize largest { 15 * 66 + 32, 7 * 70 + 3 * 24 + 108 };
+    EXPECT_EQ(grid_window_size(4294967295U, 4294967295U, 4294967295U), largest);
+    EXPECT_EQ(grid_window_size(1'000'000, 1'000'001, 3), largest);
+    EXPECT_EQ(grid_window_size(15, 7, 3), largest);
+
+    for (std::uint32_t huge : { 100U, 1'000'000U, 65'075'263U, 4294967295U }) {
+        settings::Settings file;
+        file.pinned_columns = huge;
+        file.pinned_rows = huge;
+        EXPECT_EQ(window_size_for(file), (WindowSize { 15 * 66 + 32, 7 * 70 + 3 * 24 + 108 })) << huge;
+    }
+    settings::Settings zero;
+    zero.pinned_columns = 0;
+    zero.pinned_rows = 0;
+    EXPECT_EQ(window_size_for(zero), (WindowSize { 626, 460 })) << "0 reads as the default, as the page reads it";
+}
+
 TEST(Backdrop, DarkOrLightFromTheSettingThenTheDesktop)
 {
     DesktopColourScheme silent;

@@ -2,10 +2,13 @@
 """The reliability suite: the program's own tools under kill -9, concurrency and hostile input.
 
 Drives the real quillmere-cli (and the test bridge) against real data folders:
-  - kill -9 rounds over settings saves, full and partial rescans and bulk edits, each followed by an
-    integrity check and an old-or-new check of what was being written;
+  - kill -9 rounds over settings saves, full and partial rescans, folder adds and bulk edits, each
+    followed by an integrity check, an old-or-new check of what was being written, a check that
+    what the user made of items (launches, tags, names, pins) outlives full rescans, and a check that
+    the next start removes every temporary file a kill left (settings and icons);
   - concurrent CLI writers and readers on one data folder, where no call may fail;
-  - a table of damaged settings and catalogue files, each answered with a clear error or a kept copy;
+  - a table of damaged settings and catalogue files, each answered with a clear error or a kept copy,
+    and other programs' databases shaped like ours, left byte for byte;
   - hostile file names, scanned and launched without a shell;
   - deeply nested JSON through every way in;
   - slow connections against the test bridge.
@@ -146,6 +149,26 @@ def temporary_settings_files(data_dir):
     return [p for p in data_dir.iterdir() if p.name.startswith(".settings.json.") and p.name.endswith(".tmp")]
 
 
+def temporary_files(data_dir):
+    """Every temporary file the program writes: beside the settings and in the icons folder."""
+    found = []
+    for folder in (data_dir, data_dir / "icons"):
+        if folder.is_dir():
+            found += [p for p in folder.iterdir() if p.name.startswith(".") and p.name.endswith(".tmp")]
+    return found
+
+
+def user_data(data_dir, folder_id):
+    """What the user made of the folder's items, by path: id, launches, tags, name if renamed."""
+    db = sqlite3.connect(data_dir / "launcher.db")
+    try:
+        rows = db.execute("SELECT exe_path, id, launch_count, last_launched, tags, is_renamed, name FROM apps "
+                          "WHERE folder_id = ?", (folder_id,)).fetchall()
+    finally:
+        db.close()
+    return {row[0]: (row[1], row[2], row[3], row[4], row[6] if row[5] else None) for row in rows}
+
+
 # --- kill -9 rounds ---------------------------------------------------------------------------------
 
 def kill_rounds_over_saves(root, rounds):
@@ -197,19 +220,54 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
     _, ids, _ = folder_item_ids(data, folder_id)
     TALLY.check(len(ids) == programs, f"scan stored {len(ids)} of {programs} programs")
 
+    # What the user made of some items (launches, tags, names, pins) must outlive every full rescan.
+    by_path = user_data(data, folder_id)
+    marked = sorted(by_path)[:: max(1, programs // 20)]
+    db = sqlite3.connect(data / "launcher.db")
+    for number, path in enumerate(marked):
+        db.execute("UPDATE apps SET launch_count = ?, last_launched = ?, tags = ? WHERE exe_path = ?",
+                   (number + 1, 1_700_000_000 + number, json.dumps([f"tag{number}"]), path))
+    db.commit()
+    db.close()
+    for path in marked[:5]:
+        cli_json(data, "rename_app", {"appId": by_path[path][0], "newName": f"名前 {path[-5:]}"})
+    pins = [by_path[path][0] for path in marked[:10]]
+    cli_json(data, "update_settings", {"settings": dict(settings_record("dark", []), pinned_items=pins)})
+    made = {path: value for path, value in user_data(data, folder_id).items() if path in marked}
+
     outcomes = {"old": 0, "new": 0}
+    program_files = sorted(folder.iterdir())
     for round_number in range(rounds):
         TALLY.count_round()
+        # Every third round one program goes and another comes: the scan removes one item and adds one.
+        before = user_data(data, folder_id)
+        if round_number % 3 == 2:
+            gone = program_files.pop(random.randrange(len(program_files) // 2, len(program_files)))
+            gone.unlink()
+            make_programs(folder, 1, prefix=f"new-{round_number}")
+            program_files = sorted(folder.iterdir())
+        expected = {str(p) for p in program_files}
         process = start_killable(data, "rescan_folder", {"folderId": folder_id, "mode": "add_all_except_excluded"})
         kill_after(process, random.uniform(scan_time * 0.3, scan_time * 1.2))
         integrity, after, _ = folder_item_ids(data, folder_id)
-        outcomes["old" if after == ids else "new"] += 1
+        now = user_data(data, folder_id)
+        committed = set(now) == expected
+        outcomes["new" if committed and set(before) != expected else "old"] += 1
         TALLY.check(integrity == "ok", f"full rescan round {round_number}: integrity {integrity}")
-        whole = len(after) == programs and (after == ids or after.isdisjoint(ids))
-        if not TALLY.check(whole, f"full rescan round {round_number}: {len(after)} items, "
-                                  f"{len(after & ids)} old ids kept"):
+        whole = now == before or (committed and all(now[p] == before[p] for p in expected if p in before))
+        if not TALLY.check(whole, f"full rescan round {round_number}: {len(now)} items, "
+                                  f"{sum(1 for p in now if now[p] == before.get(p))} kept as they were"):
+            return
+        lost = [p for p in made if p in now and now[p] != made[p]]
+        if not TALLY.check(not lost, f"full rescan round {round_number}: user data lost for {lost[:3]}"):
             return
         ids = after
+    pinned = cli_json(data, "get_apps_by_ids", {"appIds": pins})
+    TALLY.check(len(pinned) == sum(1 for path in marked[:10] if path in user_data(data, folder_id)),
+                f"full rescans: {len(pinned)} of {len(pins)} pins still find their items")
+    TALLY.check(cli(data, "get_folders")[0] == 0, "full rescans: the next start failed")
+    leftovers = [p.name for p in temporary_files(data)]
+    TALLY.check(not leftovers, f"full rescans: temporary files left after a start: {leftovers[:3]}")
 
     # Partial rescans: a tenth of the items went missing; a kill leaves either none or all restored.
     for round_number in range(rounds // 2):
@@ -244,8 +302,52 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
             return
         excluded_before = excluded
     print(f"  scans: {programs} programs, one scan {scan_time:.2f} s; {rounds} full rescans killed "
-          f"({outcomes['old']} left the old rows, {outcomes['new']} had committed), {rounds // 2} partial rescans "
-          f"and {rounds} bulk edits killed", flush=True)
+          f"({outcomes['old']} left the rows as they were, {outcomes['new']} had committed a changed folder), "
+          f"{rounds // 2} partial rescans and {rounds} bulk edits killed", flush=True)
+
+
+def kill_rounds_over_folder_adds(root, rounds, programs):
+    """A folder and its first scan are one: a killed add_folder leaves no folder, or the folder with
+    every program; adding the path again answers that folder with its items."""
+    folder = root / "add-folder"
+    make_programs(folder, programs)
+    (root / "add-timing").mkdir()
+    started = time.monotonic()
+    cli_json(root / "add-timing", "add_folder", {"path": str(folder)})
+    add_time = time.monotonic() - started
+    outcomes = {"none": 0, "whole": 0}
+    for round_number in range(rounds):
+        TALLY.count_round()
+        data = root / f"adds-{round_number}"
+        data.mkdir()
+        cli_json(data, "get_folders")  # the catalogue exists before the kill, as in use
+        process = start_killable(data, "add_folder", {"path": str(folder)})
+        kill_after(process, random.uniform(add_time * 0.2, add_time * 1.1))
+        db = sqlite3.connect(data / "launcher.db")
+        try:
+            integrity = db.execute("PRAGMA integrity_check").fetchone()[0]
+            folders = db.execute("SELECT id, last_scanned FROM folders").fetchall()
+            items = db.execute("SELECT COUNT(*) FROM apps").fetchone()[0]
+        finally:
+            db.close()
+        none = not folders and items == 0
+        whole = len(folders) == 1 and folders[0][1] is not None and items == programs
+        outcomes["none" if none else "whole"] += 1
+        if not TALLY.check(integrity == "ok" and (none or whole),
+                           f"killed folder add {round_number}: {integrity}, folders {folders}, {items} items"):
+            return
+        again = cli_json(data, "add_folder", {"path": str(folder)})
+        same = not folders or again["folder"]["id"] == folders[0][0]
+        if not TALLY.check(same and again["app_count"] == programs,
+                           f"folder added again after a kill {round_number}: {again['app_count']} items, "
+                           f"id {'kept' if same else 'new'}"):
+            return
+        leftovers = [p.name for p in temporary_files(data)]
+        if not TALLY.check(not leftovers, f"killed folder add {round_number}: temporaries left {leftovers[:3]}"):
+            return
+        shutil.rmtree(data, ignore_errors=True)
+    print(f"  folder adds: {programs} programs, one add {add_time:.2f} s; {rounds} killed ({outcomes['none']} left "
+          f"no folder, {outcomes['whole']} the whole folder)", flush=True)
 
 
 # --- concurrency --------------------------------------------------------------------------------------
@@ -362,6 +464,13 @@ def damaged_catalogue_table(root):
         db.executescript("CREATE TABLE invoices (n INTEGER, amount REAL); INSERT INTO invoices VALUES (1, 2.5);")
         db.close()
 
+    def shaped_like_ours(schema):
+        def make(path):
+            db = sqlite3.connect(path)
+            db.executescript(schema)
+            db.close()
+        return make
+
     def corrupt_middle(path):
         damaged = bytearray(real_bytes)
         middle = len(damaged) // 2
@@ -371,6 +480,14 @@ def damaged_catalogue_table(root):
     cases = [
         ("text file", lambda p: p.write_text("my notes\n"), True),
         ("another program's database", foreign, True),
+        ("a key-value settings database", shaped_like_ours(
+            "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL); "
+            "INSERT INTO settings VALUES ('volume', '7');"), True),
+        ("a database with its own apps table", shaped_like_ours(
+            "CREATE TABLE apps (id INTEGER PRIMARY KEY, payload BLOB); INSERT INTO apps VALUES (1, x'00ff');"), True),
+        ("our folders beside other apps", shaped_like_ours(
+            "CREATE TABLE folders (id TEXT PRIMARY KEY, path TEXT NOT NULL UNIQUE, added_at INTEGER NOT NULL, "
+            "last_scanned INTEGER); CREATE TABLE apps (id TEXT PRIMARY KEY, name TEXT);"), True),
         ("random bytes", lambda p: p.write_bytes(bytes(random.Random(5).randrange(256) for _ in range(8192))), True),
         ("cut short", lambda p: p.write_bytes(real_bytes[:len(real_bytes) // 3]), False),
         ("damaged in the middle", corrupt_middle, False),
@@ -391,6 +508,7 @@ def damaged_catalogue_table(root):
             TALLY.check(clear, f"catalogue {name}: {command} answered {code} {err[:200]!r}")
         if must_refuse and before is not None:
             TALLY.check(path.read_bytes() == before, f"catalogue {name}: the file was changed")
+            TALLY.check(not (data / "launcher.db-wal").exists(), f"catalogue {name}: switched to write-ahead logging")
 
 
 # --- hostile names ----------------------------------------------------------------------------------
@@ -564,6 +682,7 @@ def main():
         ("kill -9 over saves", lambda: kill_rounds_over_saves(root, options.rounds)),
         ("kill -9 over scans, rescans and bulk edits",
          lambda: kill_rounds_over_scans_and_edits(root, options.rounds, options.programs)),
+        ("kill -9 over folder adds", lambda: kill_rounds_over_folder_adds(root, max(1, options.rounds // 2), 500)),
         ("concurrent writers and readers", lambda: concurrent_writers_and_readers(root, options.concurrent_seconds, 8)),
         ("damaged settings files", lambda: damaged_settings_table(root)),
         ("damaged catalogue files", lambda: damaged_catalogue_table(root)),

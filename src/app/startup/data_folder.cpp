@@ -3,6 +3,7 @@
 #include "core/catalogue/open_catalogue.h"
 #include "core/data_dir.h"
 #include "core/fs/atomic_write.h"
+#include "core/icons/icon_sweep.h"
 #include "core/settings/settings.h"
 
 namespace quill {
@@ -24,6 +25,7 @@ Result<catalogue::Database> prepare_data_dir(Platform& platform, const DataPaths
     std::filesystem::create_directories(paths.icons_dir, ignored);
     // Saves killed half-way leave their temporary files; nothing else ever removes them.
     remove_abandoned_temporary_files(paths.settings);
+    icons::remove_abandoned_icon_temporaries(paths.icons_dir);
 
     if (!std::filesystem::exists(paths.catalogue, ignored))
         copy_legacy_data(platform.legacy_data_dir(), paths.catalogue, paths.icons_dir);

@@ -20,6 +20,17 @@ Result<std::optional<Folder>> find_folder(Database& database, std::string_view f
         database, std::string(kSelectFolderColumns) + " WHERE id = ?1", read_folder_row, folder_id);
 }
 
+Result<std::optional<Folder>> find_folder_by_path(Database& database, std::string_view path)
+{
+    return detail::query_first(database, std::string(kSelectFolderColumns) + " WHERE path = ?1", read_folder_row, path);
+}
+
+Result<std::int64_t> count_included_items_of_folder(Database& database, std::string_view folder_id)
+{
+    return detail::query_count(
+        database, "SELECT COUNT(*) FROM apps WHERE folder_id = ?1 AND is_excluded = 0", folder_id);
+}
+
 Result<std::vector<Folder>> list_scanned_folders(Database& database)
 {
     return detail::query_all(database,

@@ -18,6 +18,12 @@ Result<std::int64_t> insert_folder(Database& database, const Folder& folder);
 // The folder with this id, or nothing.
 Result<std::optional<Folder>> find_folder(Database& database, std::string_view folder_id);
 
+// The folder stored under exactly this path, or nothing.
+Result<std::optional<Folder>> find_folder_by_path(Database& database, std::string_view path);
+
+// How many of the folder's items are not excluded.
+Result<std::int64_t> count_included_items_of_folder(Database& database, std::string_view folder_id);
+
 // The folders the user added, newest first; pseudo folders ("settings-…", "…-registered") are left out.
 Result<std::vector<Folder>> list_scanned_folders(Database& database);
 

@@ -89,6 +89,12 @@ Result<std::vector<std::string>> list_app_paths(
         *except_included_of_folder);
 }
 
+Result<std::vector<AppRecord>> list_included_items_of_folder(Database& database, std::string_view folder_id)
+{
+    return detail::query_all(
+        database, select_items("WHERE folder_id = ?1 AND is_excluded = 0"), read_item_row, folder_id);
+}
+
 Result<std::int64_t> count_excluded_items_with_path(Database& database, std::string_view exe_path)
 {
     return detail::query_count(database, "SELECT COUNT(*) FROM apps WHERE exe_path = ?1 AND is_excluded = 1", exe_path);

@@ -40,6 +40,9 @@ Result<std::int64_t> count_items_with_path(Database& database, std::string_view 
 Result<std::vector<std::string>> list_app_paths(
     Database& database, std::optional<std::string_view> except_included_of_folder = std::nullopt);
 
+// The folder's items that are not excluded: those a full rescan of it finds again or removes.
+Result<std::vector<AppRecord>> list_included_items_of_folder(Database& database, std::string_view folder_id);
+
 // A number that changes whenever another connection (another process) commits to the file; this
 // connection's own commits are counted by Database::total_changes instead.
 Result<std::int64_t> read_data_version(Database& database);

@@ -1,9 +1,10 @@
 #include "core/catalogue/open_catalogue.h"
 
 #include <chrono>
-#include <set>
 #include <string>
 #include <thread>
+
+#include "core/catalogue/catalogue_ownership.h"
 
 namespace quill::catalogue {
 
@@ -49,43 +50,6 @@ CREATE TABLE IF NOT EXISTS settings (
 const std::string kAddItemType = "ALTER TABLE apps ADD COLUMN item_type TEXT DEFAULT 'app';";
 const std::string kItemTypeIndex = "CREATE INDEX IF NOT EXISTS idx_apps_item_type ON apps(item_type);";
 
-// The names this program gives its tables and indices; a database holding anything else named by a
-// user (tables, views, triggers, indices) belongs to someone else.
-const std::set<std::string, std::less<>> kOwnNames = { "folders", "apps", "settings", "idx_apps_launch_count",
-    "idx_apps_last_launched", "idx_apps_folder_id", "idx_apps_exe_path", "idx_apps_item_type" };
-
-// The user-named objects in the file (SQLite's own, "sqlite_…", left out).
-Result<std::set<std::string, std::less<>>> object_names(Database& database)
-{
-    auto query = database.prepare("SELECT name FROM sqlite_master WHERE substr(name, 1, 7) != 'sqlite_'");
-    if (!query)
-        return fail(query.error());
-    std::set<std::string, std::less<>> names;
-    for (;;) {
-        auto has_row = query->step();
-        if (!has_row)
-            return fail(has_row.error());
-        if (!*has_row)
-            return names;
-        auto name = query->read_text(0);
-        if (!name)
-            return fail(name.error());
-        names.insert(std::move(*name));
-    }
-}
-
-// An empty file, or one holding only what this program creates, may be set up and migrated; anything
-// else is some other program's database and must be left exactly as it is.
-Status check_is_ours(const std::filesystem::path& file, const std::set<std::string, std::less<>>& names)
-{
-    for (const auto& name : names) {
-        if (!kOwnNames.contains(name))
-            return fail(file.filename().string() + " is not this program's catalogue (it holds `" + name
-                + "`); it was left as it is");
-    }
-    return {};
-}
-
 // Whether apps already has item_type. A count that cannot be read counts as "missing": the ALTER
 // then either adds the column or reports why it cannot.
 Result<bool> has_item_type_column(Database& database)
@@ -108,10 +72,7 @@ Status create_schema(Database& database, const std::filesystem::path& file)
         return status;
     auto steps = [&]() -> Status {
         // Checked again under the write lock: another process may have written in between.
-        auto names = object_names(database);
-        if (!names)
-            return fail(names.error());
-        if (auto ours = check_is_ours(file, *names); !ours)
+        if (auto ours = check_is_ours(database, file); !ours)
             return ours;
         if (auto status = database.execute_batch(kSchema); !status)
             return status;
@@ -138,17 +99,16 @@ Result<Database> open_once(const std::filesystem::path& file)
     if (!database)
         return fail(database.error());
     // Nothing is written, not even the switch to write-ahead logging, before the file is known to be
-    // ours or empty.
-    auto names = object_names(*database);
-    if (!names)
-        return fail(names.error());
-    if (auto ours = check_is_ours(file, *names); !ours)
+    // ours or empty: its tables and their columns.
+    if (auto ours = check_is_ours(*database, file); !ours)
         return fail(ours.error());
+    auto current = is_current_catalogue(*database);
+    if (!current)
+        return fail(current.error());
     if (auto status = database->execute_batch(kConnectionSetup); !status)
         return fail(status.error());
-    bool current = names->size() == kOwnNames.size() && has_item_type_column(*database).value_or(false);
     // A current file needs no write lock at all, so starting beside busy writers does not wait.
-    if (!current) {
+    if (!*current) {
         if (auto status = create_schema(*database, file); !status)
             return fail(status.error());
     }

@@ -13,9 +13,10 @@
 // but the Start Menu lookup fails with the poisoned-lock text or the database's own text.
 namespace quill::folders {
 
-// Stores the folder and scans it for new programs at once. A path that is no directory is still
-// stored (with no items); a path that is already stored leaves the table as it is, and the answer
-// then carries a fresh id no row has and a count of 0.
+// Stores the folder and scans it for new programs at once, in one transaction: a failure stores
+// neither. A path that is no directory is still stored (with no items). A path that is already
+// stored answers that folder: with the number of its items that are not excluded, or, when its first
+// scan never finished, after scanning it now with the number of items that scan stored.
 Result<AddFolderResult> add_folder(CoreServices& context, const std::string& path);
 
 // Deletes the folder and every item it owns, excluded ones too. Unknown ids delete nothing.

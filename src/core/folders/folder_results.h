@@ -8,7 +8,8 @@
 
 namespace quill::folders {
 
-// What adding a folder answers: the folder as it was stored and how many items its first scan stored.
+// What adding a folder answers: the folder as it was stored and how many items its first scan stored
+// (for a folder stored and scanned before, how many items it holds).
 struct AddFolderResult {
     Folder folder;
     std::uint32_t app_count = 0;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -264,17 +265,44 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
     return {};
 }
 
-int remove_abandoned_temporary_files(const std::filesystem::path& target)
+namespace {
+
+// The target a temporary name ".<target>.<pid>.<n>.tmp" was written for, or nothing.
+std::optional<std::string> target_of_temporary(const std::string& candidate)
 {
-    auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    auto target_name = path_text(target.filename());
+    std::string_view rest(candidate);
+    if (!rest.starts_with('.') || !rest.ends_with(".tmp"))
+        return std::nullopt;
+    rest.remove_prefix(1);
+    rest.remove_suffix(4);
+    auto counter_dot = rest.rfind('.');
+    if (counter_dot == std::string_view::npos || counter_dot == 0)
+        return std::nullopt;
+    auto pid_dot = rest.rfind('.', counter_dot - 1);
+    if (pid_dot == std::string_view::npos || pid_dot == 0)
+        return std::nullopt;
+    std::string target(rest.substr(0, pid_dot));
+    if (!writer_of_temporary(target, candidate))
+        return std::nullopt;
+    return target;
+}
+
+} // namespace
+
+int remove_abandoned_temporary_files_in(
+    const std::filesystem::path& folder, const std::function<bool(std::string_view target_name)>& is_target)
+{
     int removed = 0;
     std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
+    std::filesystem::directory_iterator entries(folder.empty() ? std::filesystem::path(".") : folder, error);
     if (error)
         return 0;
     for (const auto& entry : entries) {
-        auto pid = writer_of_temporary(target_name, path_text(entry.path().filename()));
+        auto name = path_text(entry.path().filename());
+        auto target = target_of_temporary(name);
+        if (!target || !is_target(*target))
+            continue;
+        auto pid = writer_of_temporary(*target, name);
         if (!pid || *pid == process_id() || !writer_is_gone(*pid, entry.path()))
             continue;
         std::error_code ignored;
@@ -282,6 +310,13 @@ int remove_abandoned_temporary_files(const std::filesystem::path& target)
             ++removed;
     }
     return removed;
+}
+
+int remove_abandoned_temporary_files(const std::filesystem::path& target)
+{
+    auto target_name = path_text(target.filename());
+    return remove_abandoned_temporary_files_in(
+        target.parent_path(), [&](std::string_view name) { return name == target_name; });
 }
 
 } // namespace quill

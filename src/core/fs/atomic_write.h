@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "core/result.h"
@@ -23,6 +24,10 @@ Status write_file_atomically(
 // Removes the temporary files that writes of `target` left behind when their process was killed
 // (those whose process no longer runs); answers how many were removed.
 int remove_abandoned_temporary_files(const std::filesystem::path& target);
+
+// The same for every target in `folder` whose file name `is_target` accepts, by the same rule.
+int remove_abandoned_temporary_files_in(
+    const std::filesystem::path& folder, const std::function<bool(std::string_view target_name)>& is_target);
 
 // Creates `file`, which must not exist yet (nor be a link), readable and writable by its owner
 // only, and writes `bytes` to it. On failure no partial file is left; the error is the system's text.

@@ -10,7 +10,7 @@
 
 namespace quill::scan {
 
-Result<std::vector<AppRecord>> scan_folder(
+Result<std::vector<Candidate>> find_folder_candidates(
     AppState& state, Platform& platform, const std::string& folder_id, const std::string& folder_path, ScanMode mode)
 {
     auto folder = path_from_text(folder_path);
@@ -25,7 +25,16 @@ Result<std::vector<AppRecord>> scan_folder(
     }
     auto candidates = find_candidates(platform, files);
     drop_catalogued_twins(candidates, catalogued_twin_keys(state, platform, folder_id, mode));
-    return store_candidates(state, platform, folder_id, candidates, mode);
+    return candidates;
+}
+
+Result<std::vector<AppRecord>> scan_folder(
+    AppState& state, Platform& platform, const std::string& folder_id, const std::string& folder_path, ScanMode mode)
+{
+    auto candidates = find_folder_candidates(state, platform, folder_id, folder_path, mode);
+    if (!candidates)
+        return fail(candidates.error());
+    return store_candidates(state, platform, folder_id, *candidates, mode);
 }
 
 } // namespace quill::scan

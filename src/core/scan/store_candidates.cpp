@@ -1,8 +1,12 @@
 #include "core/scan/store_candidates.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "core/catalogue/statements.h"
 #include "core/catalogue/write_transaction.h"
 #include "core/icons/icon_cache.h"
+#include "core/icons/icon_sweep.h"
 #include "core/scan/exclusion_patterns.h"
 #include "core/settings/settings.h"
 #include "core/uuid.h"
@@ -23,7 +27,7 @@ std::vector<std::string> current_exclusion_patterns(const std::filesystem::path&
 bool already_present(catalogue::Database& database, const Candidate& candidate, ScanMode mode)
 {
     if (mode == ScanMode::AddAllExceptExcluded) {
-        // The folder's other items were just deleted; only what the user excluded still stands.
+        // The folder's own items found again were kept before this; only what the user excluded stands.
         auto excluded = catalogue::count_excluded_items_with_path(database, candidate.path);
         return excluded && *excluded > 0;
     }
@@ -51,7 +55,70 @@ std::optional<AppRecord> store_item(catalogue::Database& database, AppState& sta
     return record;
 }
 
+// An item of the folder that a full rescan finds again stays as the user left it; only what the scan
+// reads from the program (its name, when the user gave none, and its icon) is taken afresh. The icon
+// keeps its file name (the id), so a program that shows none now keeps the one it had.
+Result<AppRecord> refresh_item(
+    catalogue::Database& database, AppState& state, Platform& platform, AppRecord item, const Candidate& candidate)
+{
+    auto icon = icons::cache_program_icon(platform, candidate.file, state.icons_dir, item.id);
+    if (auto updated = catalogue::refresh_found_item(database, item.id, candidate.name, icon); !updated)
+        return fail(updated.error());
+    if (!item.is_renamed)
+        item.name = candidate.name;
+    if (icon)
+        item.icon_cache_path = std::move(icon);
+    return item;
+}
+
 } // namespace
+
+Result<std::vector<AppRecord>> store_candidates_in(catalogue::Database& database, AppState& state, Platform& platform,
+    const std::string& folder_id, const std::vector<Candidate>& candidates, ScanMode mode, std::int64_t now)
+{
+    auto patterns = current_exclusion_patterns(state.settings_path);
+
+    std::unordered_map<std::string, AppRecord> folder_items; // by path; only a full rescan keeps them
+    if (mode == ScanMode::AddAllExceptExcluded) {
+        auto listed = catalogue::list_included_items_of_folder(database, folder_id);
+        if (!listed)
+            return fail(listed.error());
+        for (auto& item : *listed)
+            folder_items.emplace(item.exe_path, std::move(item));
+    }
+
+    std::vector<AppRecord> stored;
+    std::unordered_set<std::string> found_again;
+    for (const auto& candidate : candidates) {
+        if (!database.in_transaction())
+            return fail("the changes were rolled back after a failure");
+        if (matches_exclusion_pattern(candidate.name, candidate.path, patterns))
+            continue;
+        if (auto kept = folder_items.find(candidate.path); kept != folder_items.end()) {
+            if (!found_again.insert(candidate.path).second)
+                continue;
+            auto refreshed = refresh_item(database, state, platform, kept->second, candidate);
+            if (!refreshed)
+                return fail(refreshed.error());
+            stored.push_back(std::move(*refreshed));
+            continue;
+        }
+        if (already_present(database, candidate, mode))
+            continue;
+        if (auto record = store_item(database, state, platform, folder_id, candidate, now))
+            stored.push_back(std::move(*record));
+    }
+
+    for (const auto& [path, item] : folder_items) {
+        if (found_again.contains(path))
+            continue;
+        if (auto deleted = catalogue::delete_item_not_found(database, item.id); !deleted)
+            return fail(deleted.error());
+    }
+    if (auto marked = catalogue::mark_folder_scanned(database, folder_id, now); !marked)
+        return fail(marked.error());
+    return stored;
+}
 
 Result<std::vector<AppRecord>> store_candidates(AppState& state, Platform& platform, const std::string& folder_id,
     const std::vector<Candidate>& candidates, ScanMode mode)
@@ -61,33 +128,20 @@ Result<std::vector<AppRecord>> store_candidates(AppState& state, Platform& platf
         return fail(locked.error());
     auto& database = **locked;
 
-    auto now = platform.unix_seconds_now();
-    auto patterns = current_exclusion_patterns(state.settings_path);
-    // A full rescan deletes before it inserts: both must land together, or a failure or a kill in
-    // between loses items that come back with new ids, and pinned entries no longer match. Icons
-    // may be written before the commit; an icon without its row is only an unused file.
+    // Keeping, removing and adding land together: a failure or a kill half-way leaves the folder's
+    // items as they were. Icons may be written before the commit; an icon without its row is only an
+    // unused file.
     auto transaction = catalogue::WriteTransaction::begin(database);
     if (!transaction)
         return fail(transaction.error());
-    if (mode == ScanMode::AddAllExceptExcluded)
-        static_cast<void>(catalogue::delete_included_items_of_folder(database, folder_id));
-
-    std::vector<AppRecord> stored;
-    for (const auto& candidate : candidates) {
-        if (!transaction->is_open())
-            break; // a failure rolled everything back; the commit below reports it
-        if (already_present(database, candidate, mode))
-            continue;
-        if (matches_exclusion_pattern(candidate.name, candidate.path, patterns))
-            continue;
-        if (auto record = store_item(database, state, platform, folder_id, candidate, now))
-            stored.push_back(std::move(*record));
-    }
-
-    if (transaction->is_open())
-        static_cast<void>(catalogue::mark_folder_scanned(database, folder_id, now));
+    auto stored
+        = store_candidates_in(database, state, platform, folder_id, candidates, mode, platform.unix_seconds_now());
+    if (!stored)
+        return stored;
     if (auto committed = transaction->commit(); !committed)
         return fail(committed.error());
+    // The icons of items a full rescan removed, and of rows a killed scan never committed.
+    icons::remove_unused_icons(database, state.icons_dir);
     return stored;
 }
 

@@ -103,7 +103,8 @@ Result<std::string> encode_settings(const Settings& settings);
 
 // Reads the settings file. Missing: the defaults are saved to `path` (a failure to save is ignored)
 // and returned. Present but unreadable or not UTF-8 text: the defaults, and the file is left as it
-// is. Otherwise the parsed record, or "Failed to parse settings: " + the reader's message.
+// is. Otherwise the parsed record with its numbers brought within what the settings page offers
+// (settings_ranges.h), or "Failed to parse settings: " + the reader's message.
 Result<Settings> load_settings(const std::filesystem::path& path);
 
 // Writes the whole file so that no reader ever sees a partial file: the bytes go to a new file in
@@ -113,8 +114,8 @@ Result<Settings> load_settings(const std::filesystem::path& path);
 using KeptCopy = std::optional<std::filesystem::path>;
 Result<KeptCopy> save_settings(const std::filesystem::path& path, const Settings& settings);
 
-// The record in the file, or the defaults when the file is missing, unreadable or does not parse.
-// Never writes anything.
+// The record in the file (within the page's ranges, as load_settings reads it), or the defaults
+// when the file is missing, unreadable or does not parse. Never writes anything.
 Settings read_settings_or_defaults(const std::filesystem::path& path);
 
 // What start-up reads from the file before anything else, taken from the file as generic JSON:

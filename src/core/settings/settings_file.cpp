@@ -11,6 +11,7 @@
 #include "core/fs/read_whole_file.h"
 #include "core/settings/damaged_copy.h"
 #include "core/settings/settings.h"
+#include "core/settings/settings_ranges.h"
 #include "core/text/utf8.h"
 
 namespace quill::settings {
@@ -114,7 +115,7 @@ Result<Settings> load_settings(const fs::path& path)
     auto settings = parse_settings_text(file.text);
     if (!settings)
         return fail("Failed to parse settings: " + settings.error());
-    return settings;
+    return within_page_ranges(std::move(*settings));
 }
 
 Result<KeptCopy> save_settings(const fs::path& path, const Settings& settings)
@@ -150,7 +151,7 @@ Settings read_settings_or_defaults(const fs::path& path)
     if (file.state != FileState::text)
         return {};
     auto settings = parse_settings_text(file.text);
-    return settings ? std::move(*settings) : Settings {};
+    return settings ? within_page_ranges(std::move(*settings)) : Settings {};
 }
 
 StartupFlags read_startup_flags(const fs::path& path)

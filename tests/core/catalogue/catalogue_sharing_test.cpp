@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -139,6 +140,67 @@ TEST(CatalogueSharing, AnotherProgramsDatabaseIsRefusedAndLeftByteForByte)
         EXPECT_TRUE(db.error().ends_with("`); it was left as it is")) << db.error();
         EXPECT_EQ(read_file(file), before) << schema;
         EXPECT_FALSE(fs::exists(dir / "launcher.db-wal"));
+    }
+}
+
+// Databases whose tables carry our names are still someone else's when the columns, or the tables
+// every version creates first, differ: nothing is added, not even the switch to write-ahead logging.
+TEST(CatalogueSharing, ADatabaseWithOurTableNamesButOtherColumnsIsLeftByteForByte)
+{
+    const std::string folders = "CREATE TABLE folders (id TEXT PRIMARY KEY, path TEXT NOT NULL UNIQUE, "
+                                "added_at INTEGER NOT NULL, last_scanned INTEGER);";
+    for (const auto& [schema, named] : std::initializer_list<std::pair<std::string, std::string>> {
+             { "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL); "
+               "INSERT INTO settings VALUES ('theme', 'dark');",
+                 "settings without folders" },
+             { "CREATE TABLE apps (id INTEGER PRIMARY KEY, payload BLOB); INSERT INTO apps VALUES (1, x'00');",
+                 "apps(id, payload)" },
+             { folders + "CREATE TABLE apps (id TEXT, name TEXT);", "apps(id, name)" },
+             { "CREATE TABLE folders (id TEXT, path TEXT, added_at TEXT, last_scanned INTEGER);",
+                 "folders(id, path, added_at, last_scanned)" },
+             { folders + "CREATE VIEW apps AS SELECT * FROM folders;", "apps" },
+         }) {
+        TempDir dir;
+        auto file = dir / "launcher.db";
+        {
+            auto foreign = Database::open_or_create(file);
+            ASSERT_TRUE(foreign);
+            ASSERT_TRUE(foreign->execute_batch(schema)) << schema;
+        }
+        const std::string before = read_file(file);
+
+        auto db = catalogue::open_catalogue(file);
+        ASSERT_FALSE(db) << schema;
+        EXPECT_EQ(
+            db.error(), "launcher.db is not this program's catalogue (it holds `" + named + "`); it was left as it is");
+        EXPECT_EQ(read_file(file), before) << schema;
+        EXPECT_FALSE(fs::exists(dir / "launcher.db-wal")) << schema;
+    }
+}
+
+// The first versions created their tables one statement at a time: a first start stopped half-way
+// left the leading tables only, which a later start completes.
+TEST(CatalogueSharing, ACatalogueLeftHalfCreatedByAnEarlierVersionIsCompleted)
+{
+    const std::string folders = "CREATE TABLE folders (id TEXT PRIMARY KEY, path TEXT NOT NULL UNIQUE, "
+                                "added_at INTEGER NOT NULL, last_scanned INTEGER);";
+    const std::string old_apps = "CREATE TABLE apps (id TEXT PRIMARY KEY, name TEXT NOT NULL, exe_path TEXT NOT NULL "
+                                 "UNIQUE, folder_id TEXT NOT NULL REFERENCES folders(id) ON DELETE CASCADE, "
+                                 "icon_cache_path TEXT, tags TEXT DEFAULT '[]', launch_count INTEGER DEFAULT 0, "
+                                 "last_launched INTEGER, is_excluded INTEGER DEFAULT 0, is_renamed INTEGER DEFAULT 0, "
+                                 "created_at INTEGER NOT NULL);";
+    for (const auto& schema : { folders, folders + old_apps,
+             folders + old_apps + "CREATE INDEX idx_apps_launch_count ON apps(launch_count DESC);" }) {
+        TempDir dir;
+        {
+            auto old = Database::open_or_create(dir / "launcher.db");
+            ASSERT_TRUE(old);
+            ASSERT_TRUE(old->execute_batch(schema)) << schema;
+        }
+        auto db = open_or_fail(dir / "launcher.db");
+        EXPECT_EQ(count_rows(db, "apps"), 0) << schema;
+        EXPECT_EQ(count_rows(db, "settings"), 0) << schema;
+        EXPECT_EQ(count_rows(db, "pragma_table_info('apps')"), 12) << schema;
     }
 }
 

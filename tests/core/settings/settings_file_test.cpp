@@ -327,6 +327,37 @@ TEST(SettingsFile, ReadSettingsOrDefaultsNeverWrites)
     EXPECT_EQ(read_settings_or_defaults(path).file_extensions, "md");
 }
 
+// The file accepts any unsigned 32-bit number, but the launcher uses only what the page's sliders
+// offer; the file keeps its text until the user saves.
+TEST(SettingsFile, NumbersOutsideThePagesRangesAreReadAsTheNearestOneAndLeftInTheFile)
+{
+    struct Case {
+        std::string text;
+        std::uint32_t max_results, columns, rows;
+    };
+    for (const auto& [text, max_results, columns, rows] : {
+             Case { R"({"max_results": 0, "pinned_columns": 1000000, "pinned_rows": 1000000})", 4, 15, 5 },
+             Case {
+                 R"({"max_results": 4294967295, "pinned_columns": 4294967295, "pinned_rows": 4294967295})", 20, 15, 5 },
+             Case { R"({"max_results": 21, "pinned_columns": 100, "pinned_rows": 100})", 20, 15, 5 },
+             Case { R"({"max_results": 3, "pinned_columns": 4, "pinned_rows": 6})", 4, 5, 5 },
+             Case { R"({"pinned_columns": 0, "pinned_rows": 0})", 8, 9, 2 }, // 0 is the page's "default"
+             Case { R"({"max_results": 12, "pinned_columns": 15, "pinned_rows": 1})", 12, 15, 1 },
+         }) {
+        TempDir dir;
+        auto path = dir / "settings.json";
+        write_file(path, text);
+        auto loaded = load_settings(path);
+        ASSERT_TRUE(loaded) << loaded.error();
+        for (const auto& read : { *loaded, read_settings_or_defaults(path) }) {
+            EXPECT_EQ(read.max_results, max_results) << text;
+            EXPECT_EQ(read.pinned_columns, columns) << text;
+            EXPECT_EQ(read.pinned_rows, rows) << text;
+        }
+        EXPECT_EQ(read_file(path), text);
+    }
+}
+
 TEST(SettingsFile, StartupFlagsComeFromTheFileAsGenericJson)
 {
     struct Case {

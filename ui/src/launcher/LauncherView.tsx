@@ -32,6 +32,7 @@ import {
   homeRows,
   launchCommandFor,
   normalisePinned,
+  searchLimit,
   padPinned,
   pinId,
   readHistory,
@@ -98,7 +99,7 @@ export function LauncherView() {
 
   const applySettings = useCallback((settings: Settings) => {
     settingsCache.current = settings;
-    setMaxResults(settings.max_results ?? 8);
+    setMaxResults(searchLimit(settings));
     const c = gridColumns(settings);
     const r = gridRows(settings);
     setColumns(c);

@@ -8,7 +8,10 @@ import {
   homeRows,
   launchCommandFor,
   normalisePinned,
+  gridColumns,
+  gridRows,
   padPinned,
+  searchLimit,
   parseTags,
   pinId,
   readHistory,
@@ -212,5 +215,27 @@ describe("drops and tags", () => {
 
   it("pads the settings list to the area", () => {
     expect(padPinned(undefined, 2, 1)).toEqual(["", ""]);
+  });
+});
+
+// A settings file may hold any unsigned 32-bit number: the page lays out no more than its sliders offer.
+describe("numbers from the settings file", () => {
+  it.each([
+    [{ pinned_columns: 1_000_000, pinned_rows: 1_000_000, max_results: 0 }, 15, 5, 4],
+    [{ pinned_columns: 4294967295, pinned_rows: 4294967295, max_results: 4294967295 }, 15, 5, 20],
+    [{ pinned_columns: 100, pinned_rows: 100, max_results: 21 }, 15, 5, 20],
+    [{ pinned_columns: 3, pinned_rows: 9, max_results: 2 }, 5, 5, 4],
+    [{ pinned_columns: 0, pinned_rows: 0 }, 9, 2, 8],
+    [{ pinned_columns: 12, pinned_rows: 3, max_results: 10 }, 12, 3, 10],
+  ])("%j reads as %i × %i, %i results", (settings, columns, rows, limit) => {
+    expect(gridColumns(settings)).toBe(columns);
+    expect(gridRows(settings)).toBe(rows);
+    expect(searchLimit(settings)).toBe(limit);
+  });
+
+  it("never builds more pinned slots than the largest grid", () => {
+    expect(padPinned(["a"], 1_000_000, 1_000_000)).toHaveLength(15 * 5);
+    expect(padPinned([], 4294967295, 4294967295)).toHaveLength(75);
+    expect(padPinned(["a", "b"], 5, 1)).toEqual(["a", "b", "", "", ""]);
   });
 });

@@ -1,6 +1,7 @@
 // The launcher's rules that do not need the host: pure functions over plain values.
 
 import type { DesktopKind } from "../desktop";
+import { MAX_RESULTS_RANGE, PINNED_COLUMNS_RANGE, PINNED_ROWS_RANGE, withinRange } from "../settingsRanges";
 import { DEFAULT_SECTIONS, type AppRecord, type SectionConfig, type Settings } from "../types";
 
 export const DEFAULT_COLUMNS = 9;
@@ -9,21 +10,36 @@ export const HOME_LIMIT = 100;
 export const HISTORY_LIMIT = 100;
 export const HISTORY_KEY = "tarnwick-search-history";
 
+export const DEFAULT_MAX_RESULTS = 8;
+
 export function gridColumns(settings: Partial<Settings>): number {
-  return settings.pinned_columns || DEFAULT_COLUMNS;
+  return withinRange(settings.pinned_columns, PINNED_COLUMNS_RANGE, DEFAULT_COLUMNS);
 }
 
 export function gridRows(settings: Partial<Settings>): number {
-  return settings.pinned_rows || DEFAULT_ROWS;
+  return withinRange(settings.pinned_rows, PINNED_ROWS_RANGE, DEFAULT_ROWS);
+}
+
+// A limit of 0 would find nothing for every search; absent means the default.
+export function searchLimit(settings: Partial<Settings>): number {
+  return settings.max_results === 0
+    ? MAX_RESULTS_RANGE.least
+    : withinRange(settings.max_results, MAX_RESULTS_RANGE, DEFAULT_MAX_RESULTS);
 }
 
 export function sectionsOrDefault(sections: SectionConfig[] | undefined | null): SectionConfig[] {
   return sections && sections.length > 0 ? sections : DEFAULT_SECTIONS;
 }
 
-// Exactly columns × rows slots; the empty string is an empty slot.
+// Exactly columns × rows slots, never more than the largest grid the settings page offers; the
+// empty string is an empty slot.
 export function padPinned(list: readonly string[] | undefined, columns: number, rows: number): string[] {
-  return Array.from({ length: columns * rows }, (_, i) => list?.[i] ?? "");
+  const slots = atMost(columns, PINNED_COLUMNS_RANGE.most) * atMost(rows, PINNED_ROWS_RANGE.most);
+  return Array.from({ length: slots }, (_, i) => list?.[i] ?? "");
+}
+
+function atMost(count: number, most: number): number {
+  return Number.isFinite(count) ? Math.max(0, Math.min(most, Math.trunc(count))) : 0;
 }
 
 export interface WindowSizeRequest {

@@ -6,6 +6,7 @@ import { MUTED, Switch } from "./controls";
 import { displayHotkey, isKeyCombination, recordKey } from "./hotkey";
 import { gridSize, mergeEdits, refusedTrigger, type EditableMember } from "./generalSave";
 import { useSessionInfo } from "../session";
+import { MAX_RESULTS_RANGE, PINNED_COLUMNS_RANGE, PINNED_ROWS_RANGE } from "../settingsRanges";
 import { WaylandTriggerNote } from "./WaylandTriggerNote";
 
 interface RefusedTrigger {
@@ -252,22 +253,22 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
         <Slider
           label="検索結果の最大表示件数: "
           value={settings.max_results}
-          min={4}
-          max={20}
+          min={MAX_RESULTS_RANGE.least}
+          max={MAX_RESULTS_RANGE.most}
           onChange={(value) => update({ max_results: value })}
         />
         <Slider
           label="固定エリア 列数: "
           value={columns}
-          min={5}
-          max={15}
+          min={PINNED_COLUMNS_RANGE.least}
+          max={PINNED_COLUMNS_RANGE.most}
           onChange={(c) => update({ pinned_columns: c }, true)}
         />
         <Slider
           label="固定エリア 行数: "
           value={rows}
-          min={1}
-          max={5}
+          min={PINNED_ROWS_RANGE.least}
+          max={PINNED_ROWS_RANGE.most}
           onChange={(r) => update({ pinned_rows: r }, true)}
         />
       </div>

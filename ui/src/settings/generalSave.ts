@@ -3,6 +3,7 @@
 // the tab never writes a pinned list of its own; a change of the grid size re-lays out the list the
 // file holds now.
 
+import { PINNED_COLUMNS_RANGE, PINNED_ROWS_RANGE, withinRange } from "../settingsRanges";
 import type { Settings } from "../types";
 import { relayoutPinned } from "./lists";
 
@@ -12,8 +13,8 @@ export type EditableMember = Exclude<keyof Settings, "pinned_items">;
 
 export function gridSize(settings: Pick<Settings, "pinned_columns" | "pinned_rows">) {
   return {
-    columns: settings.pinned_columns || DEFAULT_GRID.columns,
-    rows: settings.pinned_rows || DEFAULT_GRID.rows,
+    columns: withinRange(settings.pinned_columns, PINNED_COLUMNS_RANGE, DEFAULT_GRID.columns),
+    rows: withinRange(settings.pinned_rows, PINNED_ROWS_RANGE, DEFAULT_GRID.rows),
   };
 }
 
