@@ -150,6 +150,8 @@ BridgeServer::BridgeServer(host::PageHost& pages, PageSource page, std::string t
 
 BridgeServer::~BridgeServer()
 {
+    // Before the session goes: nothing of it may still be running on the UI thread.
+    loop_.stop();
     if (listener_ != kNoSocket)
         close_socket(listener_);
 }
@@ -324,30 +326,29 @@ Response BridgeServer::window_operation(std::string_view op, std::string_view la
     auto known = host::window_op_named(op);
     if (!known)
         return text_response(404, "no such window operation");
-    switch (*known) {
-    case host::WindowOp::Label:
-        return json_response(std::string(label));
-    case host::WindowOp::Hide:
-    case host::WindowOp::StartDrag:
-    case host::WindowOp::Create:
+    if ((*known == host::WindowOp::Find || *known == host::WindowOp::Focus)
+        && (!arguments->is_object() || !(*arguments)["label"].is_string()))
+        return text_response(400, "expected {\"label\": ...}");
+    // What the page asked of its windows, queries aside: the browser suite reads it.
+    if (*known != host::WindowOp::Label && *known != host::WindowOp::Find)
         hub_.record(std::move(call));
-        return json_response(nullptr);
-    case host::WindowOp::Find:
-    case host::WindowOp::Focus: {
-        if (!arguments->is_object() || !(*arguments)["label"].is_string())
-            return text_response(400, "expected {\"label\": ...}");
-        auto wanted = (*arguments)["label"].get<std::string>();
-        if (*known == host::WindowOp::Find)
-            return json_response(pages_.has_window(wanted));
-        bool open = pages_.send_to(wanted, host::focus_message());
-        hub_.record(std::move(call));
-        return json_response(open);
-    }
-    case host::WindowOp::PickFolder:
-        hub_.record(std::move(call));
-        return json_response(hub_.next_folder_answer());
-    }
-    return text_response(404, "no such window operation");
+
+    // The request's own connection waits for the answer, so it is a caller that is always answered.
+    Json message { { "kind", "window" }, { "op", op }, { "args", arguments->dump() } };
+    auto answered = loop_.ui().call([this, &message, label] {
+        std::optional<CommandReply> answer;
+        session_.receive(
+            host::PageCaller { std::string(label) }, message, [&answer](const CommandReply& reply) { answer = reply; });
+        return answer;
+    });
+    if (!answered)
+        return text_response(503, "the bridge is stopping");
+    if (!*answered)
+        return text_response(500, "the window operation was not answered");
+    auto& reply = **answered;
+    if (!reply)
+        return text_response(400, reply.error());
+    return Response { 200, "application/json", std::move(*reply), false };
 }
 
 void BridgeServer::stream_events(SocketHandle fd, const RequestHead& head)

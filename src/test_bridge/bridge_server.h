@@ -5,7 +5,10 @@
 #include <string>
 
 #include "app/host/page_host.h"
+#include "app/host/page_session.h"
 #include "core/result.h"
+#include "test_bridge/bridge_ui_loop.h"
+#include "test_bridge/bridge_windows.h"
 #include "test_bridge/http_request.h"
 #include "test_bridge/page_hub.h"
 #include "test_bridge/page_source.h"
@@ -66,6 +69,10 @@ private:
     PageSource page_;
     std::string token_;
     PageHub hub_;
+    // The window operations go through the page session on the bridge's UI thread, as in the program.
+    BridgeWindows windows_ { hub_ };
+    BridgeUiLoop loop_;
+    host::PageSession session_ { pages_, loop_.ui(), windows_ };
     SocketHandle listener_ = kNoSocket;
     std::atomic<int> connections_ { 0 };
     std::atomic<bool> stopping_ { false };

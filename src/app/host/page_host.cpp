@@ -49,6 +49,21 @@ bool PageHost::has_window(std::string_view label)
     return std::ranges::find(pages_, label, &OpenPage::label) != pages_.end();
 }
 
+bool PageHost::is_open(PageId page)
+{
+    std::lock_guard lock(mutex_);
+    return std::ranges::find(pages_, page, &OpenPage::id) != pages_.end();
+}
+
+std::optional<std::string> PageHost::label_of(PageId page)
+{
+    std::lock_guard lock(mutex_);
+    auto found = std::ranges::find(pages_, page, &OpenPage::id);
+    if (found == pages_.end())
+        return std::nullopt;
+    return found->label;
+}
+
 std::vector<std::string> PageHost::labels()
 {
     std::lock_guard lock(mutex_);

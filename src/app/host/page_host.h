@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     void drop_page(PageId page);
 
     [[nodiscard]] bool has_window(std::string_view label);
+    [[nodiscard]] bool is_open(PageId page);
+    // The window label of an open page.
+    [[nodiscard]] std::optional<std::string> label_of(PageId page);
     [[nodiscard]] std::vector<std::string> labels();
     void send_to_all(const Json& message);
     // Whether a page of that window was open.

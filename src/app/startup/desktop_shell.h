@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "app/host/page_host.h"
 #include "app/window/backdrop.h"
@@ -15,16 +17,28 @@ namespace quill {
 // The tray menu's entries.
 enum class TrayEntry { Show, Settings, Quit };
 
-// The entry a tray menu item's id ("show", "settings", "quit") names.
+// The tray menu items' ids.
+inline constexpr std::array<std::pair<TrayEntry, std::string_view>, 3> kTrayEntries { {
+    { TrayEntry::Show, "show" },
+    { TrayEntry::Settings, "settings" },
+    { TrayEntry::Quit, "quit" },
+} };
+
+// The entry a tray menu item's id names.
 inline std::optional<TrayEntry> tray_entry_named(std::string_view id)
 {
-    if (id == "show")
-        return TrayEntry::Show;
-    if (id == "settings")
-        return TrayEntry::Settings;
-    if (id == "quit")
-        return TrayEntry::Quit;
+    for (const auto& [entry, name] : kTrayEntries)
+        if (name == id)
+            return entry;
     return std::nullopt;
+}
+
+inline std::string_view tray_entry_name(TrayEntry entry)
+{
+    for (const auto& [known, name] : kTrayEntries)
+        if (known == entry)
+            return name;
+    return {};
 }
 
 // What a later start of the program asks of the running one (for desktops where a command is the

@@ -20,19 +20,6 @@ int fatal(const std::string& text)
     return 1;
 }
 
-std::string_view tray_entry_name(TrayEntry entry)
-{
-    switch (entry) {
-    case TrayEntry::Show:
-        return "show";
-    case TrayEntry::Settings:
-        return "settings";
-    case TrayEntry::Quit:
-        return "quit";
-    }
-    return "";
-}
-
 void on_tray_entry(TrayEntry entry, DesktopShell& shell, host::PageHost& pages)
 {
     if (entry == TrayEntry::Quit) {

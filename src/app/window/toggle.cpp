@@ -150,6 +150,15 @@ void log_main_focus_change(bool focused)
     log_debug("window: Focused(" + std::string(text_of(focused)) + ")");
 }
 
+void relay_main_focus_change(UiThread& ui, bool focused, bool visible, std::function<void(bool focused)> on_change)
+{
+    if (!visible) {
+        log_main_focus_change(focused);
+        return;
+    }
+    (void)ui.post([focused, on_change = std::move(on_change)] { on_change(focused); });
+}
+
 void on_main_focus_changed(AppContext& context, bool focused)
 {
     log_main_focus_change(focused);

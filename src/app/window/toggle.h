@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include "app/app_context.h"
+#include "app/ui_thread.h"
 
 namespace quill {
 
@@ -23,6 +25,12 @@ void toggle(AppContext& context);
 // are not reported). On a loss, and while hiding on focus loss is on, hides the window and remembers
 // when and on which monitor.
 void on_main_focus_changed(AppContext& context, bool focused);
+
+// A focus change of the launcher window as the shell sees it while handling the desktop's event.
+// A hidden window's late focus loss (a toggle or the page has just hidden it) is logged like every
+// change, but it is no blur; the others reach `on_change` on the UI thread once the event has been
+// handled, so that hiding does not happen inside the desktop's own focus bookkeeping.
+void relay_main_focus_change(UiThread& ui, bool focused, bool visible, std::function<void(bool focused)> on_change);
 
 // The debug line every focus change of the launcher window gets, also those the shell does not hand on
 // (our own key grab's, a hidden window's late focus-out).

@@ -129,15 +129,27 @@ gboolean on_instance_connection(gint listen_fd, GIOCondition, gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
+gboolean run_ui_work(gpointer ui)
+{
+    static_cast<UiThread*>(ui)->run_pending();
+    return G_SOURCE_REMOVE;
+}
+
 } // namespace
+
+GtkDesktopShell::GtkDesktopShell(std::unique_ptr<SingleInstance> instance)
+    : ui_([this] { return g_idle_add_full(G_PRIORITY_HIGH_IDLE, run_ui_work, &ui_, nullptr) != 0; })
+    , instance_(std::move(instance))
+{
+}
 
 WindowHost* GtkDesktopShell::create_main_window(host::PageHost& pages)
 {
     // Set before the first page loads, so that a page on theme "system" starts in the right variant.
     colour_scheme_follower_ = std::make_unique<PageColourSchemeFollower>();
-    pages_ = std::make_unique<PageShell>(pages, main_thread_);
-    windows_ = std::make_unique<GtkWindowHost>(*pages_, main_thread_);
-    auto* window = pages_->create_window(host::launcher_window_options());
+    pages_ = std::make_unique<PageShell>(pages, ui_);
+    windows_ = std::make_unique<GtkWindowHost>(*pages_, ui_);
+    auto* window = pages_->make_window(host::launcher_window_options());
     // A close request (Alt+F4, a window manager's close button) hides the launcher: the resident
     // program keeps its one window for the next trigger.
     g_signal_connect(window, "delete-event", G_CALLBACK(gtk_widget_hide_on_delete), nullptr);
@@ -184,16 +196,14 @@ void GtkDesktopShell::watch_main_focus(std::function<void(bool focused)> on_chan
 void GtkDesktopShell::focus_changed(GtkWidget* window, bool focused)
 {
     constexpr std::int64_t kGrabWindowMs = 300;
-    // Our own key grab's focus changes and a hidden window's late focus-out (a toggle or the page
-    // has just hidden it) are logged like every focus change, but they are no blur.
-    if (steady_millis() - last_grab_focus_change_ms.load() < kGrabWindowMs || !gtk_widget_get_visible(window)) {
+    // Our own key grab's focus changes are logged like every focus change, but they are no blur.
+    if (steady_millis() - last_grab_focus_change_ms.load() < kGrabWindowMs) {
         log_main_focus_change(focused);
         return;
     }
-    // Handled after this event, so that hiding does not happen inside GTK's focus bookkeeping.
-    (void)main_thread_.post([this, focused] {
+    relay_main_focus_change(ui_, focused, gtk_widget_get_visible(window) != FALSE, [this](bool now_focused) {
         if (on_focus_change_)
-            on_focus_change_(focused);
+            on_focus_change_(now_focused);
     });
 }
 
@@ -257,7 +267,7 @@ void GtkDesktopShell::quit(int exit_status)
 
 void GtkDesktopShell::shut_down()
 {
-    main_thread_.close();
+    ui_.close();
     if (instance_watch_ != 0) {
         g_source_remove(instance_watch_);
         instance_watch_ = 0;

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "app/startup/desktop_shell.h"
+#include "app/ui_thread.h"
 #include "shell/linux/desktop_colour_scheme.h"
 #include "shell/linux/gtk_window_host.h"
-#include "shell/linux/main_thread.h"
 #include "shell/linux/page_shell.h"
 #include "shell/linux/single_instance.h"
 #include "shell/linux/tray_icon.h"
@@ -22,10 +22,7 @@ namespace quill::linux_shell {
 class GtkDesktopShell final : public DesktopShell {
 public:
     // `instance` is this user's single-instance endpoint, whose commands the shell serves.
-    explicit GtkDesktopShell(std::unique_ptr<SingleInstance> instance)
-        : instance_(std::move(instance))
-    {
-    }
+    explicit GtkDesktopShell(std::unique_ptr<SingleInstance> instance);
     GtkDesktopShell(const GtkDesktopShell&) = delete;
     GtkDesktopShell& operator=(const GtkDesktopShell&) = delete;
     ~GtkDesktopShell() override { shut_down(); }
@@ -47,7 +44,8 @@ public:
     void instance_command_received(std::string_view line);
 
 private:
-    MainThread main_thread_;
+    // Woken through an idle source of GLib's default context, which the GTK main loop runs.
+    UiThread ui_;
     std::unique_ptr<PageColourSchemeFollower> colour_scheme_follower_;
     std::unique_ptr<PageShell> pages_;
     std::unique_ptr<GtkWindowHost> windows_;

@@ -25,7 +25,7 @@ int scale_of(GdkMonitor* monitor)
 
 template <typename Work> Status GtkWindowHost::on_main_window(Work work)
 {
-    auto done = main_thread_.call([this, &work]() -> Status {
+    auto done = ui_.call([this, &work]() -> Status {
         auto* window = pages_.window("main");
         if (window == nullptr)
             return fail(kNoMainWindow);
@@ -37,12 +37,12 @@ template <typename Work> Status GtkWindowHost::on_main_window(Work work)
 
 bool GtkWindowHost::main_exists()
 {
-    return main_thread_.call([this] { return pages_.window("main") != nullptr; }).value_or(false);
+    return ui_.call([this] { return pages_.window("main") != nullptr; }).value_or(false);
 }
 
 bool GtkWindowHost::main_visible()
 {
-    return main_thread_
+    return ui_
         .call([this] {
             auto* window = pages_.window("main");
             return window != nullptr && gtk_widget_get_visible(GTK_WIDGET(window));
@@ -52,7 +52,7 @@ bool GtkWindowHost::main_visible()
 
 ScreenPoint GtkWindowHost::pointer()
 {
-    return main_thread_
+    return ui_
         .call([] {
             GdkDisplay* display = gdk_display_get_default();
             GdkDevice* device = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
@@ -68,7 +68,7 @@ ScreenPoint GtkWindowHost::pointer()
 
 std::optional<MonitorInfo> GtkWindowHost::monitor_at(ScreenPoint point)
 {
-    return main_thread_
+    return ui_
         .call([point]() -> std::optional<MonitorInfo> {
             GdkDisplay* display = gdk_display_get_default();
             GdkMonitor* primary = gdk_display_get_primary_monitor(display);
@@ -91,7 +91,7 @@ std::optional<MonitorInfo> GtkWindowHost::monitor_at(ScreenPoint point)
 
 MonitorHandle GtkWindowHost::main_monitor()
 {
-    return main_thread_
+    return ui_
         .call([this]() -> MonitorHandle {
             auto* window = pages_.window("main");
             GdkWindow* native = window != nullptr ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
@@ -105,7 +105,7 @@ MonitorHandle GtkWindowHost::main_monitor()
 
 std::optional<ScreenRect> GtkWindowHost::main_rect()
 {
-    return main_thread_
+    return ui_
         .call([this]() -> std::optional<ScreenRect> {
             auto* window = pages_.window("main");
             if (window == nullptr)
@@ -189,7 +189,7 @@ Status GtkWindowHost::apply_acrylic(RgbaTint)
 
 Status GtkWindowHost::run_script_in_main(std::string script)
 {
-    auto done = main_thread_.call([this, &script]() -> Status {
+    auto done = ui_.call([this, &script]() -> Status {
         auto* view = pages_.view("main");
         if (view == nullptr)
             return fail(kNoMainWindow);
@@ -202,7 +202,7 @@ Status GtkWindowHost::run_script_in_main(std::string script)
 Status GtkWindowHost::emit(std::string_view event, const Json& payload)
 {
     auto message = host::event_message(event, payload);
-    bool posted = main_thread_.post([this, message = std::move(message)] { pages_.send_to_all(message); });
+    bool posted = ui_.post([this, message = std::move(message)] { pages_.send_to_all(message); });
     if (!posted)
         return fail(kShellEnded);
     return {};

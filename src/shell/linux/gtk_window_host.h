@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/ui_thread.h"
 #include "app/window/window_host.h"
-#include "shell/linux/main_thread.h"
 #include "shell/linux/page_shell.h"
 
 namespace quill::linux_shell {
@@ -10,9 +10,9 @@ namespace quill::linux_shell {
 // GTK thread and wait for it.
 class GtkWindowHost final : public WindowHost {
 public:
-    GtkWindowHost(PageShell& pages, MainThread& main_thread)
+    GtkWindowHost(PageShell& pages, UiThread& ui)
         : pages_(pages)
-        , main_thread_(main_thread)
+        , ui_(ui)
     {
     }
 
@@ -37,7 +37,7 @@ private:
     template <typename Work> Status on_main_window(Work work);
 
     PageShell& pages_;
-    MainThread& main_thread_;
+    UiThread& ui_;
 };
 
 } // namespace quill::linux_shell

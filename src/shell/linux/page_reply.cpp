@@ -1,7 +1,5 @@
 #include "shell/linux/page_reply.h"
 
-#include "app/host/page_protocol.h"
-
 namespace quill::linux_shell {
 
 PageReply::PageReply(WebKitScriptMessageReply* reply, JSCContext* js)
@@ -25,11 +23,6 @@ void PageReply::text(const std::string& json_text) const
 {
     auto value = GObjectRef<JSCValue>::adopt(jsc_value_new_string(js_.get(), json_text.c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());
-}
-
-void PageReply::value(const Json& value) const
-{
-    text(host::page_json_text(value));
 }
 
 void PageReply::error(const std::string& text) const

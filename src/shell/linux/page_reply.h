@@ -4,7 +4,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include "core/json.h"
 #include "shell/linux/gobject_ref.h"
 
 namespace quill::linux_shell {
@@ -20,7 +19,6 @@ public:
 
     // Resolves with JSON text as the page's reply.
     void text(const std::string& json_text) const;
-    void value(const Json& value) const;
     // Rejects with an error text.
     void error(const std::string& text) const;
 

@@ -7,6 +7,7 @@
 #include "app/host/page_protocol.h"
 #include "core/debug_log.h"
 #include "core/json/bounded_json.h"
+#include "shell/linux/page_reply.h"
 #include "shell/linux/page_scheme.h"
 
 namespace quill::linux_shell {
@@ -57,18 +58,19 @@ struct PageCallbacks {
         WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data)
     {
         auto& page = *static_cast<PageShell::Page*>(data);
-        PageReply answer(reply, jsc_value_get_context(value));
-        // Only the page's own origin speaks to the back end; anything else navigated here is refused.
-        const char* uri = webkit_web_view_get_uri(page.view);
-        if (uri == nullptr || !host::is_page_origin(uri)) {
-            answer.error("calls are accepted from the application's own page only");
-            return TRUE;
-        }
+        PageReply promise(reply, jsc_value_get_context(value));
         gchar* text = jsc_value_to_json(value, 0);
         auto parsed = text != nullptr ? parse_bounded_json(text) : Result<Json>(fail("no message"));
         g_free(text);
         Json message = parsed ? std::move(*parsed) : Json();
-        page.shell->handle_message(page, message, answer);
+        const char* uri = webkit_web_view_get_uri(page.view);
+        page.shell->session_.receive_from(uri != nullptr ? uri : "", host::PageCaller { page.label, page.id }, message,
+            [promise](const CommandReply& answer) {
+                if (answer)
+                    promise.text(*answer);
+                else
+                    promise.error(answer.error());
+            });
         return TRUE;
     }
 
@@ -134,7 +136,7 @@ struct PageCallbacks {
         auto& page = *static_cast<PageShell::Page*>(data);
         g_signal_stop_emission_by_name(widget, "drag-leave");
         // GTK leaves the widget just before a drop too: decide once the drop had its chance.
-        (void)page.shell->main_thread_.post([shell = page.shell, label = page.label] {
+        (void)page.shell->ui_.post([shell = page.shell, label = page.label] {
             auto found = shell->pages_.find(label);
             if (found == shell->pages_.end())
                 return;
@@ -183,9 +185,9 @@ void fix_window_size(GtkWindow* window, int width, int height)
     gtk_window_resize(window, width, height);
 }
 
-PageShell::PageShell(host::PageHost& host, MainThread& main_thread)
-    : host_(host)
-    , main_thread_(main_thread)
+PageShell::PageShell(host::PageHost& host, UiThread& ui)
+    : ui_(ui)
+    , session_(host, ui, *this)
     , web_context_(GObjectRef<WebKitWebContext>::adopt(new_quiet_web_context()))
 {
     register_page_scheme(web_context_.get());
@@ -197,14 +199,15 @@ PageShell::~PageShell()
         auto* window = pages_.begin()->second->window;
         g_signal_handlers_disconnect_matched(
             window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, pages_.begin()->second.get());
+        close_folder_picker(*pages_.begin()->second);
         // Shutting down: the other pages go with it, nobody is told.
-        host_.drop_page(pages_.begin()->second->id);
+        session_.drop_page(pages_.begin()->second->id);
         pages_.erase(pages_.begin());
         gtk_widget_destroy(GTK_WIDGET(window));
     }
 }
 
-GtkWindow* PageShell::create_window(const PageWindowOptions& options)
+GtkWindow* PageShell::make_window(const PageWindowOptions& options)
 {
     auto page = std::make_unique<Page>();
     page->shell = this;
@@ -262,22 +265,28 @@ GtkWindow* PageShell::create_window(const PageWindowOptions& options)
     page->view = view;
     gtk_widget_realize(GTK_WIDGET(window));
     webkit_web_view_load_uri(view, options.address.c_str());
-    page->id = host_.open_page(
+    page->id = session_.open_page(
         options.label, [this, label = options.label](const Json& message) { deliver(label, message); });
     pages_[options.label] = std::move(page);
     return window;
 }
 
-GtkWindow* PageShell::window(std::string_view label) const
+PageShell::Page* PageShell::page_of(std::string_view label) const
 {
     auto found = pages_.find(label);
-    return found == pages_.end() ? nullptr : found->second->window;
+    return found == pages_.end() ? nullptr : found->second.get();
+}
+
+GtkWindow* PageShell::window(std::string_view label) const
+{
+    auto* page = page_of(label);
+    return page != nullptr ? page->window : nullptr;
 }
 
 WebKitWebView* PageShell::view(std::string_view label) const
 {
-    auto found = pages_.find(label);
-    return found == pages_.end() ? nullptr : found->second->view;
+    auto* page = page_of(label);
+    return page != nullptr ? page->view : nullptr;
 }
 
 void PageShell::deliver(std::string_view label, const Json& message)
@@ -304,49 +313,10 @@ void PageShell::forget(const std::string& label)
     auto found = pages_.find(label);
     if (found == pages_.end())
         return;
+    close_folder_picker(*found->second);
     auto id = found->second->id;
     pages_.erase(found);
-    host_.close_page(id);
-}
-
-void PageShell::handle_message(Page& page, const Json& message, const PageReply& reply)
-{
-    auto call = host::parse_page_message(message);
-    if (!call) {
-        reply.error(call.error());
-        return;
-    }
-    if (auto* invoke = std::get_if<host::InvokeCall>(&*call)) {
-        // The launcher's first list of items is when it has something to show: the start-up
-        // benchmark reads this line.
-        bool first_items = page.label == "main" && invoke->command == "get_apps" && !main_has_items_;
-        host_.invoke(
-            std::move(invoke->command), std::move(invoke->arguments), [this, reply, first_items](CommandReply answer) {
-                // The reply belongs to the GTK thread; the command ran on a worker. After the loop
-                // ended nobody waits for the answer.
-                (void)main_thread_.post([this, reply, first_items, answer = std::move(answer)] {
-                    if (answer)
-                        reply.text(*answer);
-                    else
-                        reply.error(answer.error());
-                    if (first_items && answer && !main_has_items_) {
-                        main_has_items_ = true;
-                        log_debug("page: main has its first items");
-                    }
-                });
-            });
-        return;
-    }
-    if (auto* emit = std::get_if<host::EmitCall>(&*call)) {
-        auto emitted = host_.emit(emit->event, emit->payload);
-        if (emitted)
-            reply.value(nullptr);
-        else
-            reply.error(emitted.error());
-        return;
-    }
-    auto& window_call = std::get<host::WindowCall>(*call);
-    handle_window_op(page, window_call.op, window_call.args, reply);
+    session_.close_page(id);
 }
 
 } // namespace quill::linux_shell

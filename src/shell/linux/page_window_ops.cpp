@@ -1,7 +1,6 @@
-// The window operations the page asks for besides commands: its label, hiding, moving by the drag
-// region, finding and focusing windows, opening the settings window and the folder picker.
+// The window primitives the page session asks of GTK: hiding, presenting, moving by the drag region
+// and the folder picker.
 
-#include "app/host/page_protocol.h"
 #include "shell/linux/page_shell.h"
 
 namespace quill::linux_shell {
@@ -19,76 +18,65 @@ void on_folder_chosen(GtkNativeDialog* dialog, gint response, gpointer data)
             g_free(folder);
         }
     }
-    if (page.folder_reply)
-        page.folder_reply->value(chosen);
-    page.folder_reply.reset();
+    auto answer = std::move(page.folder_answer);
+    page.folder_answer = nullptr;
     page.folder_picker = {};
+    if (answer)
+        answer(chosen);
 }
 
 } // namespace
 
-void PageShell::handle_window_op(Page& page, host::WindowOp op, const Json& args, const PageReply& reply)
+void close_folder_picker(PageShell::Page& page)
 {
-    switch (op) {
-    case host::WindowOp::Label:
-        reply.value(page.label);
+    if (!page.folder_picker)
         return;
-    case host::WindowOp::Hide:
-        gtk_widget_hide(GTK_WIDGET(page.window));
-        reply.value(nullptr);
+    g_signal_handlers_disconnect_by_data(page.folder_picker.get(), &page);
+    gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(page.folder_picker.get()));
+    page.folder_picker = {};
+    page.folder_answer = nullptr;
+}
+
+void PageShell::hide(std::string_view label)
+{
+    if (auto* target = window(label); target != nullptr)
+        gtk_widget_hide(GTK_WIDGET(target));
+}
+
+void PageShell::present(std::string_view label)
+{
+    if (auto* target = window(label); target != nullptr) {
+        gtk_widget_show(GTK_WIDGET(target));
+        gtk_window_present(target);
+    }
+}
+
+void PageShell::begin_drag(std::string_view label)
+{
+    auto* page = page_of(label);
+    if (page == nullptr)
         return;
-    case host::WindowOp::StartDrag:
-        gtk_window_begin_move_drag(
-            page.window, GDK_BUTTON_PRIMARY, page.press_root_x, page.press_root_y, page.press_time);
-        reply.value(nullptr);
-        return;
-    case host::WindowOp::Find:
-    case host::WindowOp::Focus: {
-        auto label = host::string_member(args, "label");
-        auto* target = window(label);
-        if (target != nullptr && op == host::WindowOp::Focus) {
-            gtk_window_present(target);
-            send_to(label, host::focus_message());
-        }
-        reply.value(target != nullptr);
+    gtk_window_begin_move_drag(
+        page->window, GDK_BUTTON_PRIMARY, page->press_root_x, page->press_root_y, page->press_time);
+}
+
+void PageShell::pick_folder(
+    std::string_view owner, const host::FolderRequest& request, std::function<void(host::FolderChoice)> answer)
+{
+    auto* page = page_of(owner);
+    if (page == nullptr) {
+        answer(Json(nullptr));
         return;
     }
-    case host::WindowOp::Create: {
-        auto options = host::requested_window_options(args);
-        if (!options) {
-            reply.error(options.error());
-            return;
-        }
-        if (auto* existing = window(options->label); existing != nullptr) {
-            gtk_window_present(existing);
-            reply.value(nullptr);
-            return;
-        }
-        auto* created = create_window(*options);
-        gtk_widget_show(GTK_WIDGET(created));
-        gtk_window_present(created);
-        reply.value(nullptr);
-        return;
-    }
-    case host::WindowOp::PickFolder: {
-        // One picker per window: a second request answers the first as cancelled.
-        if (page.folder_reply)
-            page.folder_reply->value(nullptr);
-        auto title = host::string_member(args, "title");
-        page.folder_picker = GObjectRef<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
-            title.c_str(), page.window, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr));
-        auto* dialog = page.folder_picker.get();
-        gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-        auto start = host::string_member(args, "defaultPath");
-        if (!start.empty())
-            gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start.c_str());
-        page.folder_reply.emplace(reply);
-        g_signal_connect(dialog, "response", G_CALLBACK(on_folder_chosen), &page);
-        gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
-        return;
-    }
-    }
-    reply.error("no such window operation");
+    page->folder_picker = GObjectRef<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
+        request.title.c_str(), page->window, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr));
+    auto* dialog = page->folder_picker.get();
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+    if (!request.start.empty())
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), request.start.c_str());
+    page->folder_answer = std::move(answer);
+    g_signal_connect(dialog, "response", G_CALLBACK(on_folder_chosen), page);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
 } // namespace quill::linux_shell

@@ -127,9 +127,7 @@ struct PageEvents {
             return;
         LPWSTR source = nullptr;
         args->get_Source(&source);
-        // Only the page's own origin speaks to the back end.
-        if (!host::is_page_origin(take_text(source)))
-            return;
+        auto origin = take_text(source);
         LPWSTR json = nullptr;
         if (FAILED(args->get_WebMessageAsJson(&json)))
             return;
@@ -137,10 +135,18 @@ struct PageEvents {
         if (!parsed || !parsed->is_object())
             return;
         if (parsed->value("kind", "") == "drop-files") {
-            pages.handle_dropped_files(*page, args);
+            if (host::is_page_origin(origin))
+                pages.handle_dropped_files(*page, args);
             return;
         }
-        pages.handle_message(*page, *parsed);
+        // A call carries the number its answer names; without one it cannot be answered.
+        const auto id_field = parsed->find("id");
+        if (id_field == parsed->end() || !id_field->is_number_unsigned())
+            return;
+        const auto call = id_field->get<std::uint64_t>();
+        pages.session_.receive_from(origin, host::PageCaller { page->label, page->id }, *parsed,
+            [&pages, label, call](
+                const CommandReply& answer) { pages.deliver(label, page_reply_message(call, answer)); });
     }
 };
 
@@ -155,8 +161,8 @@ Json page_reply_message(std::uint64_t call, const CommandReply& answer)
 }
 
 WebViewPages::WebViewPages(host::PageHost& host, UiThread& ui, HICON icon)
-    : host_(host)
-    , ui_(ui)
+    : ui_(ui)
+    , session_(host, ui, *this)
     , icon_(icon)
 {
     WNDCLASSEXW window_class {};
@@ -178,7 +184,7 @@ WebViewPages::~WebViewPages()
         SetWindowLongPtrW(page.window, GWLP_USERDATA, 0);
         if (page.controller)
             page.controller->Close();
-        host_.drop_page(page.id);
+        session_.drop_page(page.id);
         HWND window = page.window;
         pages_.erase(pages_.begin());
         DestroyWindow(window);
@@ -199,7 +205,7 @@ Status WebViewPages::start(const WebViewRuntime& runtime, const std::filesystem:
     });
 }
 
-HWND WebViewPages::create_window(const PageWindowOptions& options)
+HWND WebViewPages::make_window(const PageWindowOptions& options)
 {
     auto page = std::make_unique<Page>();
     page->owner = this;
@@ -240,7 +246,7 @@ HWND WebViewPages::create_window(const PageWindowOptions& options)
     }
     page->window = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(page.get()));
-    page->id = host_.open_page(options.label, [this, label = options.label](const Json& message) {
+    page->id = session_.open_page(options.label, [this, label = options.label](const Json& message) {
         if (ui_.is_current())
             deliver(label, message);
         else
@@ -381,16 +387,6 @@ void WebViewPages::deliver(std::string_view label, const Json& message)
         log_debug("page: a message was not delivered: " + system_error_text(static_cast<std::uint32_t>(posted)));
 }
 
-void WebViewPages::reply(
-    std::string_view label, host::PageHost::PageId page_id, std::uint64_t call, const CommandReply& answer)
-{
-    auto* page = page_of(label);
-    // The page that asked may have gone, or been replaced by another of the same label.
-    if (page == nullptr || page->id != page_id)
-        return;
-    deliver(label, page_reply_message(call, answer));
-}
-
 void WebViewPages::forget(HWND window)
 {
     for (auto found = pages_.begin(); found != pages_.end(); ++found) {
@@ -401,40 +397,9 @@ void WebViewPages::forget(HWND window)
             found->second->controller->Close();
         auto id = found->second->id;
         pages_.erase(found);
-        host_.close_page(id);
+        session_.close_page(id);
         return;
     }
-}
-
-void WebViewPages::handle_message(Page& page, const Json& message)
-{
-    const auto id_field = message.find("id");
-    if (id_field == message.end() || !id_field->is_number_unsigned())
-        return;
-    const auto call = id_field->get<std::uint64_t>();
-    auto parsed = host::parse_page_message(message);
-    if (!parsed) {
-        reply(page.label, page.id, call, fail(parsed.error()));
-        return;
-    }
-    if (auto* invoke = std::get_if<host::InvokeCall>(&*parsed)) {
-        host_.invoke(std::move(invoke->command), std::move(invoke->arguments),
-            [this, label = page.label, page_id = page.id, call](CommandReply answer) {
-                // The answer belongs to the UI thread; the command ran on a worker. After the loop
-                // ended nobody waits for it.
-                (void)ui_.post(
-                    [this, label, page_id, call, answer = std::move(answer)] { reply(label, page_id, call, answer); });
-            });
-        return;
-    }
-    if (auto* emit = std::get_if<host::EmitCall>(&*parsed)) {
-        auto emitted = host_.emit(emit->event, emit->payload);
-        reply(page.label, page.id, call,
-            emitted ? CommandReply(host::page_json_text(nullptr)) : CommandReply(fail(emitted.error())));
-        return;
-    }
-    auto& window_call = std::get<host::WindowCall>(*parsed);
-    handle_window_op(page, window_call.op, window_call.args, call);
 }
 
 void WebViewPages::handle_dropped_files(Page& page, ICoreWebView2WebMessageReceivedEventArgs* args)

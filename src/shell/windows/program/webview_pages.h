@@ -10,11 +10,12 @@
 
 #include <wrl/client.h>
 
+#include "app/host/page_engine.h"
 #include "app/host/page_host.h"
-#include "app/host/page_protocol.h"
+#include "app/host/page_session.h"
 #include "app/host/page_windows.h"
+#include "app/ui_thread.h"
 #include "core/json.h"
-#include "shell/windows/program/ui_thread.h"
 #include "shell/windows/program/webview2.h"
 #include "shell/windows/program/webview_runtime.h"
 
@@ -22,14 +23,14 @@ namespace quill::windows_desktop {
 
 using host::PageWindowOptions;
 
-// The windows that host the page, and the WebView2 transport of the page host: the page's files
-// served as app:// from the program, calls through WebMessageReceived answered through
-// PostWebMessageAsJson, events pushed the same way, and the window operations the page asks for.
-// UI thread only, except where a method says otherwise.
-class WebViewPages {
+// The WebView2 engine of the page session: Win32 windows with a web view each, the page's files
+// served as app:// from the program, messages from WebMessageReceived handed to the session and
+// answered through PostWebMessageAsJson, messages to pages the same way, dropped files' paths, and
+// the window primitives the session asks for. UI thread only, except where a method says otherwise.
+class WebViewPages final : public host::PageEngine {
 public:
     WebViewPages(host::PageHost& host, UiThread& ui, HICON icon);
-    ~WebViewPages();
+    ~WebViewPages() override;
     WebViewPages(const WebViewPages&) = delete;
     WebViewPages& operator=(const WebViewPages&) = delete;
 
@@ -38,13 +39,20 @@ public:
     Status start(const WebViewRuntime& runtime, const std::filesystem::path& user_data);
 
     // Creates a window with its page loading; it stays hidden until shown.
-    HWND create_window(const PageWindowOptions& options);
+    HWND make_window(const PageWindowOptions& options);
     [[nodiscard]] HWND window(std::string_view label) const;
     [[nodiscard]] ICoreWebView2* view(std::string_view label) const;
 
     // One message to the page of every open window.
-    void send_to_all(const Json& message) { host_.send_to_all(message); }
-    bool send_to(std::string_view label, const Json& message) { return host_.send_to(label, message); }
+    void send_to_all(const Json& message) { session_.send_to_all(message); }
+    bool send_to(std::string_view label, const Json& message) { return session_.send_to(label, message); }
+
+    bool create_window(const PageWindowOptions& options) override { return make_window(options) != nullptr; }
+    void hide(std::string_view label) override;
+    void present(std::string_view label) override;
+    void begin_drag(std::string_view label) override;
+    void pick_folder(std::string_view owner, const host::FolderRequest& request,
+        std::function<void(host::FolderChoice)> answer) override;
 
     // Sizes a window's client area in logical pixels, at the window's DPI.
     void resize(std::string_view label, int width, int height);
@@ -61,7 +69,6 @@ public:
         HWND window = nullptr;
         bool transparent = false;
         bool loaded = false;
-        bool picking_folder = false;
         Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller;
         Microsoft::WRL::ComPtr<ICoreWebView2> view;
     };
@@ -69,16 +76,13 @@ public:
 private:
     friend struct PageEvents;
     void attach_web_view(Page& page);
-    void handle_message(Page& page, const Json& message);
-    void handle_window_op(Page& page, host::WindowOp op, const Json& args, std::uint64_t call);
     void handle_dropped_files(Page& page, ICoreWebView2WebMessageReceivedEventArgs* args);
-    void reply(std::string_view label, host::PageHost::PageId page, std::uint64_t call, const CommandReply& answer);
     void deliver(std::string_view label, const Json& message);
     void forget(HWND window);
     Page* page_of(std::string_view label) const;
 
-    host::PageHost& host_;
     UiThread& ui_;
+    host::PageSession session_;
     HICON icon_;
     Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
     std::map<std::string, std::unique_ptr<Page>, std::less<>> pages_;

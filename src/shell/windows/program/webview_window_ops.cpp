@@ -1,9 +1,8 @@
-// The window operations the page asks for besides commands: its label, hiding, moving by the drag
-// region, finding and focusing windows, opening the settings window and the folder picker.
+// The window primitives the page session asks of Win32: hiding, presenting, moving by the drag region
+// and the folder picker.
 
 #include <shobjidl.h>
 
-#include "app/host/page_protocol.h"
 #include "platform/windows/system_error_text.h"
 #include "platform/windows/wide_text.h"
 #include "shell/windows/program/webview_pages.h"
@@ -14,19 +13,8 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-CommandReply value_reply(const Json& value)
-{
-    return host::page_json_text(value);
-}
-
-void present(HWND window)
-{
-    ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
-    SetForegroundWindow(window);
-}
-
 // The folder the user picks, null when they cancel; the system's reason when no dialog could open.
-Result<Json> pick_folder(HWND owner, const std::string& title, const std::string& start)
+host::FolderChoice run_folder_dialog(HWND owner, const std::string& title, const std::string& start)
 {
     ComPtr<IFileOpenDialog> dialog;
     HRESULT result = CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
@@ -60,81 +48,46 @@ Result<Json> pick_folder(HWND owner, const std::string& title, const std::string
 
 } // namespace
 
-void WebViewPages::handle_window_op(Page& page, host::WindowOp op, const Json& args, std::uint64_t call)
+void WebViewPages::hide(std::string_view label)
 {
-    auto answer = [this, &page, call](const CommandReply& reply_text) { reply(page.label, page.id, call, reply_text); };
-    switch (op) {
-    case host::WindowOp::Label:
-        answer(value_reply(page.label));
+    if (HWND target = window(label); target != nullptr)
+        ShowWindow(target, SW_HIDE);
+}
+
+void WebViewPages::present(std::string_view label)
+{
+    HWND target = window(label);
+    if (target == nullptr)
         return;
-    case host::WindowOp::Hide:
-        ShowWindow(page.window, SW_HIDE);
-        answer(value_reply(nullptr));
+    ShowWindow(target, IsIconic(target) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(target);
+}
+
+void WebViewPages::begin_drag(std::string_view label)
+{
+    HWND target = window(label);
+    if (target == nullptr)
         return;
-    case host::WindowOp::StartDrag: {
-        answer(value_reply(nullptr));
-        // The system moves the window as if its caption were held. Posted, so that the move's own
-        // message loop does not run inside the web view's event.
-        POINT cursor {};
-        GetCursorPos(&cursor);
-        ReleaseCapture();
-        PostMessageW(page.window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(cursor.x, cursor.y));
-        return;
-    }
-    case host::WindowOp::Find:
-    case host::WindowOp::Focus: {
-        auto label = host::string_member(args, "label");
-        HWND target = window(label);
-        if (target != nullptr && op == host::WindowOp::Focus) {
-            present(target);
-            deliver(label, host::focus_message());
-        }
-        answer(value_reply(target != nullptr));
-        return;
-    }
-    case host::WindowOp::Create: {
-        auto options = host::requested_window_options(args);
-        if (!options) {
-            answer(fail(options.error()));
+    // The system moves the window as if its caption were held. Posted, so that the move's own message
+    // loop does not run inside the web view's event.
+    POINT cursor {};
+    GetCursorPos(&cursor);
+    ReleaseCapture();
+    PostMessageW(target, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(cursor.x, cursor.y));
+}
+
+void WebViewPages::pick_folder(
+    std::string_view owner, const host::FolderRequest& request, std::function<void(host::FolderChoice)> answer)
+{
+    // The dialog runs a message loop of its own: not inside the web view's event.
+    (void)ui_.post([this, label = std::string(owner), request, answer = std::move(answer)] {
+        auto* asking = page_of(label);
+        if (asking == nullptr) {
+            answer(Json(nullptr));
             return;
         }
-        if (HWND existing = window(options->label); existing != nullptr) {
-            present(existing);
-            answer(value_reply(nullptr));
-            return;
-        }
-        HWND created = create_window(*options);
-        if (created == nullptr) {
-            answer(fail("window '" + options->label + "' could not be made"));
-            return;
-        }
-        present(created);
-        answer(value_reply(nullptr));
-        return;
-    }
-    case host::WindowOp::PickFolder: {
-        // One picker per window: the dialog is modal, so a second request finds the first still open.
-        if (page.picking_folder) {
-            answer(value_reply(nullptr));
-            return;
-        }
-        page.picking_folder = true;
-        // The dialog runs a message loop of its own: not inside the web view's event.
-        (void)ui_.post([this, label = page.label, page_id = page.id, call, title = host::string_member(args, "title"),
-                           start = host::string_member(args, "defaultPath")] {
-            auto* asking = page_of(label);
-            if (asking == nullptr || asking->id != page_id)
-                return;
-            auto chosen = pick_folder(asking->window, title, start);
-            if (auto* still = page_of(label); still != nullptr && still->id == page_id)
-                still->picking_folder = false;
-            reply(label, page_id, call,
-                chosen ? CommandReply(host::page_json_text(*chosen)) : CommandReply(fail(chosen.error())));
-        });
-        return;
-    }
-    }
-    answer(fail("no such window operation"));
+        answer(run_folder_dialog(asking->window, request.title, request.start));
+    });
 }
 
 } // namespace quill::windows_desktop

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/ui_thread.h"
 #include "app/window/window_host.h"
-#include "shell/windows/program/ui_thread.h"
 #include "shell/windows/program/webview_pages.h"
 
 namespace quill::windows_desktop {

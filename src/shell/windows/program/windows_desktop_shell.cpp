@@ -30,7 +30,7 @@ WindowHost* WindowsDesktopShell::create_main_window(host::PageHost& pages)
         std::cerr << started.error() << std::endl;
         return nullptr;
     }
-    if (pages_->create_window(host::launcher_window_options()) == nullptr)
+    if (pages_->make_window(host::launcher_window_options()) == nullptr)
         return nullptr;
     windows_ = std::make_unique<Win32WindowHost>(*pages_, ui_);
     return windows_.get();
@@ -62,16 +62,9 @@ void WindowsDesktopShell::watch_main_focus(std::function<void(bool focused)> on_
     on_focus_change_ = std::move(on_change);
     pages_->on_main_activation([this](bool active) {
         HWND window = pages_->window("main");
-        // A hidden window's late deactivation (a toggle or the page has just hidden it) is logged
-        // like every focus change, but it is no blur.
-        if (window == nullptr || !IsWindowVisible(window)) {
-            log_main_focus_change(active);
-            return;
-        }
-        // Handled after this message, so that hiding does not happen inside the activation.
-        (void)ui_.post([this, active] {
+        relay_main_focus_change(ui_, active, window != nullptr && IsWindowVisible(window), [this](bool now_active) {
             if (on_focus_change_)
-                on_focus_change_(active);
+                on_focus_change_(now_active);
         });
     });
 }

@@ -7,8 +7,9 @@
 #include <windows.h>
 
 #include "app/startup/desktop_shell.h"
+#include "app/ui_thread.h"
 #include "shell/windows/double_tap_poller.h"
-#include "shell/windows/program/ui_thread.h"
+#include "shell/windows/program/ui_wake_window.h"
 #include "shell/windows/program/webview_pages.h"
 #include "shell/windows/program/webview_runtime.h"
 #include "shell/windows/program/win32_window_host.h"
@@ -23,6 +24,8 @@ public:
     // `icon` is the program's icon (an HICON it keeps for the shell's life).
     explicit WindowsDesktopShell(HICON icon)
         : icon_(icon)
+        , ui_([this] { return wake_window_.wake(); })
+        , wake_window_(ui_)
     {
     }
     WindowsDesktopShell(const WindowsDesktopShell&) = delete;
@@ -43,6 +46,7 @@ public:
 private:
     HICON icon_;
     UiThread ui_;
+    UiWakeWindow wake_window_;
     std::optional<WebViewRuntime> runtime_;
     std::unique_ptr<WebViewPages> pages_;
     std::unique_ptr<Win32WindowHost> windows_;

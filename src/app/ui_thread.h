@@ -9,23 +9,27 @@
 #include <thread>
 #include <type_traits>
 
-namespace quill::windows_desktop {
+namespace quill {
 
-// Windows and web views belong to the thread that made them. Other threads (the tray's, the key
-// poller's, the worker pool) hand their work to that thread here. The work arrives through a
-// message-only window rather than a thread message, so it still runs while a modal loop (a menu, a
-// message box, a window being dragged) pumps messages. Once the loop has ended, work is refused.
+// Windows and web views belong to the thread that runs the desktop's event loop. Other threads (the
+// worker pool, the tray's, the key watcher's) hand their work to that thread here. The queue is the
+// same for every desktop; each only says how its loop is woken, and the loop then runs
+// `run_pending`. Once the loop has ended, work is refused instead of waiting for ever.
 class UiThread {
 public:
-    // Must be constructed on the thread that will run the message loop.
-    UiThread();
-    ~UiThread();
+    // Asks the loop to call `run_pending` soon; false when the loop cannot be reached. Called with
+    // the queue's lock held, so it must only schedule, never run the queue itself.
+    using Wake = std::function<bool()>;
+
+    // The loop runs on `owner`, by default the constructing thread.
+    explicit UiThread(Wake wake, std::thread::id owner = std::this_thread::get_id());
     UiThread(const UiThread&) = delete;
     UiThread& operator=(const UiThread&) = delete;
+    ~UiThread() { close(); }
 
     [[nodiscard]] bool is_current() const { return std::this_thread::get_id() == owner_; }
 
-    // Queues `work` for the message loop; false when the loop has ended.
+    // Queues `work` for the loop; false when the loop has ended or cannot be woken.
     bool post(std::function<void()> work);
 
     // Runs `work` on the UI thread and answers its result; nothing when the loop has ended first.
@@ -44,11 +48,12 @@ public:
         return std::move(slot->value);
     }
 
-    // Refuses further work and drops what is queued; called when the message loop has ended.
-    void close();
+    // Runs the work queued so far; the loop calls it on the UI thread when woken. Work queued while it
+    // runs wakes the loop again.
+    void run_pending();
 
-    // Runs what is queued; called by the message window's procedure.
-    void drain();
+    // Refuses further work and drops what is queued; called when the loop has ended.
+    void close();
 
 private:
     template <typename Value> struct Slot {
@@ -76,11 +81,12 @@ private:
         std::shared_ptr<Slot<Value>> slot;
     };
 
+    const Wake wake_;
     const std::thread::id owner_;
-    void* window_ = nullptr; // HWND of the message-only window
     std::mutex mutex_;
     std::deque<std::function<void()>> queue_;
+    bool woken_ = false;
     bool closed_ = false;
 };
 
-} // namespace quill::windows_desktop
+} // namespace quill
