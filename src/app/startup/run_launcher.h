@@ -11,6 +11,9 @@ namespace quill {
 // the tray, mirrors the registered items, then runs the event loop. Fatal failures are written to
 // standard error and answered as exit status 1; the tray's quit entry answers 0. The caller has
 // taken the single-instance guard.
+//
+// Every way out quits in one order: the shell stops taking input, the application's threads and
+// the worker pool finish, and only then are the windows, the pages and the shared state released.
 int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& table);
 
 } // namespace quill
