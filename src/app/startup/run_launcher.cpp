@@ -88,9 +88,9 @@ void store_window_size(AppState& state, WindowSize size)
 
 } // namespace
 
-int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& table)
+int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& table, const LaunchOptions& options)
 {
-    auto started = start_back_end(platform);
+    auto started = options.data_dir ? start_back_end(platform, *options.data_dir) : start_back_end(platform);
     if (!started)
         return fatal(started.error());
     auto& state = *started->state;
