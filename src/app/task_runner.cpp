@@ -9,7 +9,7 @@ TaskRunner::TaskRunner(std::size_t workers)
         workers_.emplace_back([this] { work(); });
 }
 
-TaskRunner::~TaskRunner()
+void TaskRunner::finish()
 {
     {
         std::lock_guard lock(mutex_);
@@ -17,13 +17,16 @@ TaskRunner::~TaskRunner()
     }
     wake_.notify_all();
     for (auto& worker : workers_)
-        worker.join();
+        if (worker.joinable())
+            worker.join();
 }
 
 void TaskRunner::post(std::function<void()> task)
 {
     {
         std::lock_guard lock(mutex_);
+        if (stopping_)
+            return; // the task is destroyed after the lock is released (declared before it)
         queue_.push_back(std::move(task));
     }
     wake_.notify_one();

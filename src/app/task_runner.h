@@ -15,11 +15,16 @@ namespace quill {
 class TaskRunner {
 public:
     explicit TaskRunner(std::size_t workers);
-    ~TaskRunner(); // finishes the queued tasks, then joins
+    ~TaskRunner() { finish(); }
     TaskRunner(const TaskRunner&) = delete;
     TaskRunner& operator=(const TaskRunner&) = delete;
 
+    // Queues `task`; once finishing has begun it is dropped unrun, so nothing outlives the pool.
     void post(std::function<void()> task);
+
+    // Runs every task queued so far to its end, then joins the workers. Quitting calls it before it
+    // releases what the tasks use; later calls do nothing.
+    void finish();
 
 private:
     void work();

@@ -1,6 +1,7 @@
 // quillmere-test-bridge: serves the built page and the real command table to a browser on
-// 127.0.0.1, so that browser tests drive the real page against the real back end. A test tool; it
-// never ships with the program.
+// 127.0.0.1, so that browser tests drive the real page against the real back end, started and ended
+// by the launcher's own start-up sequence over a headless desktop. A test tool; it never ships with
+// the program.
 //
 // usage: quillmere-test-bridge --data-dir DIR [--page-dir DIR] [--stop-on-stdin-eof]
 // The first line on standard output is {"port": P, "token": "T"}.
@@ -10,16 +11,14 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
 
 #include "app/commands/register.h"
-#include "app/startup/back_end_startup.h"
-#include "app/startup/data_folder.h"
+#include "app/startup/run_launcher.h"
+#include "test_bridge/bridge_desktop_shell.h"
 #include "test_bridge/bridge_platform.h"
-#include "test_bridge/bridge_server.h"
 #include "test_bridge/socket_io.h"
 
 namespace {
@@ -93,16 +92,6 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    auto state = quill::open_back_end_in(*platform, *data_dir);
-    if (!state) {
-        std::cerr << state.error() << '\n';
-        return 1;
-    }
-    quill::AppContext context(**state, *platform, quill::process_trigger_mode());
-    quill::apply_initial_trigger(context);
-    quill::load_settings_at_start(context);
-    auto table = quill::make_command_table();
-
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
@@ -116,21 +105,7 @@ int main(int argc, char** argv)
         }).detach();
     }
 
-    {
-        quill::TaskRunner runner(4);
-        quill::host::PageHost pages(table, runner, context);
-        quill::bridge::BridgeServer server(pages, std::move(*page), *token);
-        auto port = server.listen();
-        if (!port) {
-            std::cerr << port.error() << '\n';
-            return 1;
-        }
-        std::cout << quill::Json { { "port", *port }, { "token", *token } }.dump() << std::endl;
-        if (!server.run(stop_requested)) {
-            // A command has been running for seconds; leave without waiting for it.
-            std::cerr << "stopping with requests still running\n";
-            std::_Exit(1);
-        }
-    }
-    return 0;
+    auto table = quill::make_command_table();
+    quill::bridge::BridgeDesktopShell shell(std::move(*page), std::move(*token), stop_requested);
+    return quill::run_launcher(shell, *platform, table, quill::LaunchOptions { .data_dir = *data_dir });
 }

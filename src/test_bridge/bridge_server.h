@@ -33,7 +33,7 @@ std::string format_response(const Response& response);
 //   POST /invoke/<command>          body: the argument object; 200 + JSON result, else the error text
 //   POST /emit/<event>              body: the payload; relayed to every open page
 //   POST /window/<op>?label=L       hide, start-drag, find, focus, create, pick-folder
-//   GET  /test/calls                the window operations recorded so far
+//   GET  /test/calls                the window operations recorded so far, the pages' and the back end's
 //   GET  /test/windows              the labels of the open pages
 //   POST /test/drag?label=L         body {"type", "paths"}: a drag notification for that window
 //   POST /test/folder-answer        body: the path (or null) the next folder picker returns
@@ -57,6 +57,9 @@ public:
 
     // Routes one parsed request; public for the tests.
     Response handle(const RequestHead& head, const std::string& body);
+
+    // A call the desktop's windows made, added to those /test/calls answers. Thread-safe.
+    void record_window_call(Json call) { hub_.record(std::move(call)); }
 
 private:
     void serve_connection(SocketHandle fd);

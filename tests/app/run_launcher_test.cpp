@@ -1,7 +1,11 @@
 // The start-up sequence over a desktop that could not make the launcher window: a shell that cannot
 // go on without it ends start-up with status 1, the data folder complete, and nothing of the desktop
-// started; a shell that can goes on to its event loop as before.
+// started; a shell that can goes on to its event loop as before. And quitting while many window
+// calls are still queued: none of them reaches the window host once the shell has released it.
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,7 +51,8 @@ struct WindowlessShell final : DesktopShell {
         return 0;
     }
     void quit(int) override { }
-    void shut_down() override { calls.emplace_back("shut_down"); }
+    void stop_input() override { calls.emplace_back("stop_input"); }
+    void release_windows() override { calls.emplace_back("release_windows"); }
 };
 
 struct RunLauncher : ::testing::Test {
@@ -61,7 +66,7 @@ struct RunLauncher : ::testing::Test {
 TEST_F(RunLauncher, AShellThatNeedsItsWindowEndsStartUpWithTheDataFolderComplete)
 {
     EXPECT_EQ(run_launcher(shell, platform, table), 1);
-    EXPECT_EQ(shell.calls, (std::vector<std::string> { "create_main_window", "shut_down" }));
+    EXPECT_EQ(shell.calls, (std::vector<std::string> { "create_main_window", "stop_input", "release_windows" }));
     EXPECT_TRUE(std::filesystem::exists(data / "launcher.db"));
     EXPECT_TRUE(std::filesystem::is_directory(data / "icons"));
     EXPECT_TRUE(std::filesystem::is_regular_file(data / "settings.json"));
@@ -72,8 +77,178 @@ TEST_F(RunLauncher, AShellThatCanGoOnWithoutItsWindowRunsItsLoop)
     shell.can_go_on = true;
     EXPECT_EQ(run_launcher(shell, platform, table), 0);
     EXPECT_EQ(shell.calls,
-        (std::vector<std::string> {
-            "create_main_window", "start_key_watcher", "create_tray", "run_event_loop", "shut_down" }));
+        (std::vector<std::string> { "create_main_window", "start_key_watcher", "create_tray", "run_event_loop",
+            "stop_input", "release_windows" }));
+}
+
+// Holds every window call back until it opens, so that a quit finds them all still queued.
+class Gate {
+public:
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = true;
+};
+
+// A window host that counts the calls reaching it before and after its shell released it. The
+// shell keeps it alive throughout, so a late call is counted rather than a crash.
+struct CountingHost final : WindowHost {
+    Gate& gate;
+    const std::atomic<bool>& released;
+    std::atomic<int> reached { 0 };
+    std::atomic<int> resizes { 0 };
+    std::atomic<int> late { 0 };
+
+    CountingHost(Gate& gate, const std::atomic<bool>& released)
+        : gate(gate)
+        , released(released)
+    {
+    }
+    void arrive()
+    {
+        gate.pass();
+        (released.load() ? late : reached).fetch_add(1);
+    }
+    Status arrived()
+    {
+        arrive();
+        return {};
+    }
+
+    bool main_exists() override
+    {
+        arrive();
+        return true;
+    }
+    bool main_visible() override
+    {
+        arrive();
+        return false;
+    }
+    ScreenPoint pointer() override
+    {
+        arrive();
+        return {};
+    }
+    std::optional<MonitorInfo> monitor_at(ScreenPoint) override
+    {
+        arrive();
+        return MonitorInfo { 1, { 0, 0, 1920, 1080 } };
+    }
+    MonitorHandle main_monitor() override
+    {
+        arrive();
+        return 1;
+    }
+    std::optional<ScreenRect> main_rect() override
+    {
+        arrive();
+        return ScreenRect {};
+    }
+    Status show_main() override { return arrived(); }
+    Status hide_main() override { return arrived(); }
+    Status focus_main() override { return arrived(); }
+    void force_foreground_main() override { arrive(); }
+    void move_main(ScreenPoint) override { arrive(); }
+    Status resize_main(std::uint32_t, std::uint32_t) override
+    {
+        arrive();
+        resizes.fetch_add(1);
+        return {};
+    }
+    Status apply_mica(bool) override { return arrived(); }
+    Status apply_acrylic(RgbaTint) override { return arrived(); }
+    Status run_script_in_main(std::string) override { return arrived(); }
+    Status emit(std::string_view, const Json&) override { return arrived(); }
+};
+
+// A desktop whose event loop queues many window commands from the page and many double taps, none
+// of which can reach the window before the tray's quit entry is chosen, and then quits.
+struct BusyShell final : DesktopShell {
+    static constexpr int kWindowCommands = 800;
+    static constexpr int kDoubleTaps = 20;
+
+    Gate gate;
+    std::atomic<bool> released { false };
+    CountingHost windows { gate, released };
+    host::PageHost* pages = nullptr;
+    std::function<void()> double_tap;
+    std::function<void(TrayEntry)> tray;
+    int resizes_before_loop = 0;
+    int exit_status = -1;
+    std::vector<std::string> steps;
+
+    WindowHost* create_main_window(host::PageHost& page_host) override
+    {
+        pages = &page_host;
+        return &windows;
+    }
+    Status start_key_watcher(TriggerMode&, std::function<void()> on_double_tap) override
+    {
+        double_tap = std::move(on_double_tap);
+        return {};
+    }
+    DesktopColourScheme colour_scheme() override { return {}; }
+    void watch_main_focus(std::function<void(bool)>) override { }
+    Status create_tray(std::function<void(TrayEntry)> on_entry) override
+    {
+        tray = std::move(on_entry);
+        return {};
+    }
+    Status present_main() override { return {}; }
+    int run_event_loop() override
+    {
+        resizes_before_loop = windows.resizes.load();
+        gate.close();
+        for (int i = 0; i < kWindowCommands; ++i)
+            pages->invoke("resize_window", R"({"cols": 9, "totalRows": 2, "sectionCount": 3})", [](CommandReply) {});
+        for (int i = 0; i < kDoubleTaps; ++i)
+            double_tap();
+        tray(TrayEntry::Quit);
+        return exit_status;
+    }
+    void quit(int status) override
+    {
+        exit_status = status;
+        gate.open();
+    }
+    void stop_input() override { steps.emplace_back("stop_input"); }
+    void release_windows() override
+    {
+        steps.emplace_back("release_windows");
+        released.store(true);
+    }
+};
+
+TEST_F(RunLauncher, QuittingWithWindowCallsQueuedFinishesThemBeforeTheWindowsAreReleased)
+{
+    BusyShell busy;
+    EXPECT_EQ(run_launcher(busy, platform, table), 0);
+    EXPECT_EQ(busy.steps, (std::vector<std::string> { "stop_input", "release_windows" }));
+    EXPECT_EQ(busy.windows.late.load(), 0);
+    // Every queued command ran, before the release: the pool was drained, not dropped.
+    EXPECT_EQ(busy.windows.resizes.load() - busy.resizes_before_loop, BusyShell::kWindowCommands);
+    // The double taps' toggles reached the window too (each asks whether it exists first).
+    EXPECT_GE(busy.windows.reached.load(), BusyShell::kWindowCommands + BusyShell::kDoubleTaps);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 import { connect } from "node:net";
 
-import { expect, test, type Bridge } from "./bridge";
+import { expect, LAUNCHER_SIZE, test, type Bridge } from "./bridge";
 
 function rawRequest(bridge: Bridge, bytes: string): Promise<string> {
   const { hostname, port } = new URL(bridge.origin);
@@ -67,4 +67,13 @@ test("the page is served under the content policy", async ({ bridge }) => {
   // The build's embedded copy is kept compressed; a folder given with QUILL_PAGE_DIR is served as is.
   expect(js.headers.get("content-encoding")).toBe(process.env.QUILL_PAGE_DIR ? null : "gzip");
   expect((await js.text()).length).toBeGreaterThan(1000);
+});
+
+test("the bridge starts as the launcher does: the window sized by the settings, its backdrop applied", async ({
+  bridge,
+}) => {
+  // The back end's own calls to the launcher window, recorded before the first page opens.
+  const calls = await bridge.calls();
+  expect(calls).toContainEqual({ op: "resize-main", label: "main", args: LAUNCHER_SIZE });
+  expect(calls.filter((call) => call.op === "mica")).toHaveLength(1);
 });

@@ -11,7 +11,13 @@ namespace quill {
 
 Result<StartedBackEnd> start_back_end(Platform& platform)
 {
-    auto paths = data_paths_in(choose_data_dir(data_dir_for(platform.executable_path()), platform.per_user_data_dir()));
+    return start_back_end(
+        platform, choose_data_dir(data_dir_for(platform.executable_path()), platform.per_user_data_dir()));
+}
+
+Result<StartedBackEnd> start_back_end(Platform& platform, const std::filesystem::path& data_dir)
+{
+    auto paths = data_paths_in(data_dir);
     auto catalogue = prepare_data_dir(platform, paths);
     if (!catalogue)
         return fail(catalogue.error());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "app/app_context.h"
@@ -16,6 +17,8 @@ struct StartedBackEnd {
 // folder, the legacy copy, the catalogue, the debug log switch, the trigger text and the autostart
 // switch read from the settings file. Fails only when the catalogue cannot be opened.
 Result<StartedBackEnd> start_back_end(Platform& platform);
+// The same start-up in the data folder `data_dir`, for a front end that is given its folder.
+Result<StartedBackEnd> start_back_end(Platform& platform, const std::filesystem::path& data_dir);
 
 // Applies the trigger text in force at start; a failure is written to standard error and leaves no
 // trigger in force, so that saving any text later applies it.

@@ -75,8 +75,16 @@ struct DesktopShell {
     // Runs the event loop until `quit`; answers the exit status given there.
     virtual int run_event_loop() = 0;
     virtual void quit(int exit_status) = 0;
-    // After the loop: refuse further work on the loop's thread and stop the key watcher.
-    virtual void shut_down() = 0;
+
+    // Quitting comes in two steps, with the application's own threads finished in between (see
+    // run_launcher). The first, after the loop: nothing more comes in (key watcher, tray, later
+    // starts, the pages' calls), and work handed to the loop's thread is refused from now on, so a
+    // thread that still runs gets an answer instead of waiting for a loop that is gone. The window
+    // host stays valid.
+    virtual void stop_input() = 0;
+    // The last step, once no other thread can reach them: the window host, the windows and their
+    // pages are released.
+    virtual void release_windows() = 0;
 };
 
 } // namespace quill

@@ -34,24 +34,36 @@ void on_tray_entry(TrayEntry entry, DesktopShell& shell, host::PageHost& pages)
         pages.send_to_all(host::event_message("navigate", "settings"));
 }
 
-// Nothing may reach the windows, the pages or the shared state once they start to go: on every way
-// out, the shell closes its windows and stops its threads and the context's threads are joined
-// before the page host, the worker pool (which finishes its calls) and the state are released.
-struct ShutDownOnExit {
-    DesktopShell& shell;
-    AppContext& context;
-    ShutDownOnExit(DesktopShell& shell, AppContext& context)
-        : shell(shell)
-        , context(context)
+// Quits in the one order that keeps every thread off what is released, on every way out of
+// start-up: no input comes in any more; the triggers' threads are joined and the worker pool runs
+// the calls it holds to their end (their window calls are refused by the shell now, not waited
+// for); then the windows and their pages go, before the page host and the state (declared earlier).
+class OrderedShutdown {
+public:
+    OrderedShutdown(DesktopShell& shell, AppContext& context, TaskRunner& runner)
+        : shell_(shell)
+        , context_(context)
+        , runner_(runner)
     {
     }
-    ShutDownOnExit(const ShutDownOnExit&) = delete;
-    ShutDownOnExit& operator=(const ShutDownOnExit&) = delete;
-    ~ShutDownOnExit()
+    OrderedShutdown(const OrderedShutdown&) = delete;
+    OrderedShutdown& operator=(const OrderedShutdown&) = delete;
+    ~OrderedShutdown()
     {
-        shell.shut_down();
-        context.background.stop();
+        shell_.stop_input();
+        context_.background.stop();
+        runner_.finish();
+        // A key combination's handler holds the context, and a settings save in the pool may have
+        // registered it again until the pool finished.
+        context_.platform.unregister_global_shortcuts();
+        context_.windows = nullptr;
+        shell_.release_windows();
     }
+
+private:
+    DesktopShell& shell_;
+    AppContext& context_;
+    TaskRunner& runner_;
 };
 
 void store_window_size(AppState& state, WindowSize size)
@@ -63,9 +75,9 @@ void store_window_size(AppState& state, WindowSize size)
 
 } // namespace
 
-int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& table)
+int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& table, const LaunchOptions& options)
 {
-    auto started = start_back_end(platform);
+    auto started = options.data_dir ? start_back_end(platform, *options.data_dir) : start_back_end(platform);
     if (!started)
         return fatal(started.error());
     auto& state = *started->state;
@@ -76,7 +88,7 @@ int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& ta
         = [&context] { context.background.start([&context](const std::stop_token&) { toggle(context); }); };
     TaskRunner runner(4);
     host::PageHost pages(table, runner, context);
-    ShutDownOnExit shut_down_on_exit { shell, context };
+    OrderedShutdown shutdown { shell, context, runner };
     context.windows = shell.create_main_window(pages);
     if (context.windows == nullptr && !shell.can_run_without_main_window()) {
         // The data folder is the user's however this start ends: it is left complete, settings file

@@ -265,7 +265,7 @@ void GtkDesktopShell::quit(int exit_status)
     gtk_main_quit();
 }
 
-void GtkDesktopShell::shut_down()
+void GtkDesktopShell::stop_input()
 {
     ui_.close();
     if (instance_watch_ != 0) {
@@ -275,6 +275,10 @@ void GtkDesktopShell::shut_down()
     on_instance_command_ = nullptr;
     key_watcher_.stop();
     tray_.reset();
+}
+
+void GtkDesktopShell::release_windows()
+{
     windows_.reset();
     rounded_corners_.reset();
     pages_.reset();

@@ -25,7 +25,11 @@ public:
     explicit GtkDesktopShell(std::unique_ptr<SingleInstance> instance);
     GtkDesktopShell(const GtkDesktopShell&) = delete;
     GtkDesktopShell& operator=(const GtkDesktopShell&) = delete;
-    ~GtkDesktopShell() override { shut_down(); }
+    ~GtkDesktopShell() override
+    {
+        stop_input();
+        release_windows();
+    }
 
     WindowHost* create_main_window(host::PageHost& pages) override;
     Status start_key_watcher(TriggerMode& mode, std::function<void()> on_double_tap) override;
@@ -36,7 +40,8 @@ public:
     void serve_instance_commands(const std::function<void(InstanceCommand)>& on_command) override;
     int run_event_loop() override;
     void quit(int exit_status) override;
-    void shut_down() override;
+    void stop_input() override;
+    void release_windows() override;
 
     // What a focus signal of the launcher window reports; public for GTK's C callback.
     void focus_changed(GtkWidget* window, bool focused);

@@ -112,11 +112,15 @@ void WindowsDesktopShell::quit(int exit_status)
     PostQuitMessage(exit_status);
 }
 
-void WindowsDesktopShell::shut_down()
+void WindowsDesktopShell::stop_input()
 {
     ui_.close();
     poller_.reset();
     tray_.reset();
+}
+
+void WindowsDesktopShell::release_windows()
+{
     windows_.reset();
     pages_.reset();
     runtime_.reset();

@@ -30,7 +30,11 @@ public:
     }
     WindowsDesktopShell(const WindowsDesktopShell&) = delete;
     WindowsDesktopShell& operator=(const WindowsDesktopShell&) = delete;
-    ~WindowsDesktopShell() override { shut_down(); }
+    ~WindowsDesktopShell() override
+    {
+        stop_input();
+        release_windows();
+    }
 
     WindowHost* create_main_window(host::PageHost& pages) override;
     bool can_run_without_main_window() override { return false; }
@@ -41,7 +45,8 @@ public:
     Status present_main() override;
     int run_event_loop() override;
     void quit(int exit_status) override;
-    void shut_down() override;
+    void stop_input() override;
+    void release_windows() override;
 
 private:
     HICON icon_;
