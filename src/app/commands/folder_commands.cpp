@@ -57,12 +57,6 @@ void register_folder_commands(CommandTable& table)
     table.add("get_startmenu_paths", [](AppContext& context, const CommandArgs&) -> Result<Json> {
         return folders::to_json(folders::get_startmenu_paths(context));
     });
-
-    // Which desktop the page runs on, for the texts that name that desktop's things (its menu,
-    // its command interpreter, its program files): "windows" or "linux".
-    table.add("get_desktop_kind", [](AppContext& context, const CommandArgs&) -> Result<Json> {
-        return Json(context.platform.command_script_kind() == ScriptKind::Batch ? "windows" : "linux");
-    });
 }
 
 } // namespace quill

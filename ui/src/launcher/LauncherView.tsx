@@ -10,7 +10,7 @@ import {
   onDragDrop,
 } from "../backend";
 import { useMessage } from "../Banner";
-import { desktopKind } from "../desktop";
+import { askDesktop } from "../desktop";
 import { GearIcon } from "../icons";
 import { DEFAULT_SECTIONS, type AppRecord, type SectionConfig, type Settings } from "../types";
 import { arrowDirection, homeCells, isMenuKey, moveCursor } from "./gridNav";
@@ -174,7 +174,7 @@ export function LauncherView() {
   const registerDropped = useCallback(
     async (paths: string[]) => {
       if (paths.length === 0) return;
-      const { programs, rest } = splitDropped(paths, await desktopKind());
+      const { programs, rest } = splitDropped(paths, (await askDesktop()).kind);
       let total = 0;
       const parts: string[] = [];
       const register = async (command: string, args: Record<string, unknown>, part: string) => {
