@@ -5,7 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include "core/json.h"
-#include "shell/linux/gobject_ref.h"
+#include "platform/linux/gobject_ref.h"
 
 namespace quill::linux_shell {
 
