@@ -35,6 +35,27 @@ CommandArgs::CommandArgs(std::string_view command, const Json& object)
 {
 }
 
+CommandArgs::CommandArgs(std::string_view command, const Json& object, std::span<const ArgumentKey> declared)
+    : command_(command)
+    , object_(object)
+    , declared_(declared)
+{
+}
+
+Status CommandArgs::check_declared(std::string_view key, KeyNeed need) const
+{
+    if (!declared_)
+        return {};
+    auto found = std::ranges::find(*declared_, key, &ArgumentKey::name);
+    if (found == declared_->end())
+        return fail(error_for(key, "the command does not declare this key"));
+    if (found->need != need)
+        return fail(error_for(key,
+            need == KeyNeed::Required ? "the command declares this key optional but reads it as required"
+                                      : "the command declares this key required but reads it as optional"));
+    return {};
+}
+
 std::string CommandArgs::error_for(std::string_view key, std::string_view problem) const
 {
     return "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(problem);
@@ -50,6 +71,7 @@ const Json* CommandArgs::find(std::string_view key) const
 
 Result<const Json*> CommandArgs::value(std::string_view key) const
 {
+    TRY(check_declared(key, KeyNeed::Required));
     const Json* found = find(key);
     if (found == nullptr)
         return fail(error_for(key, "missing required key " + std::string(key)));
@@ -68,6 +90,7 @@ Result<std::string> CommandArgs::string(std::string_view key) const
 
 Result<std::optional<std::string>> CommandArgs::optional_string(std::string_view key) const
 {
+    TRY(check_declared(key, KeyNeed::Optional));
     const Json* found = find(key);
     if (found == nullptr || found->is_null())
         return std::optional<std::string> {};

@@ -13,24 +13,44 @@ std::string unknown_command_text(std::string_view name)
 
 void CommandTable::add(std::string name, CommandHandler handler)
 {
-    handlers_.emplace(std::move(name), std::move(handler));
+    add(std::move(name), {}, std::move(handler));
+}
+
+void CommandTable::add(std::string name, std::initializer_list<ArgumentKey> keys, CommandHandler handler)
+{
+    commands_.emplace(std::move(name), Command { keys, std::move(handler) });
 }
 
 bool CommandTable::contains(std::string_view name) const
 {
-    return handlers_.find(name) != handlers_.end();
+    return commands_.find(name) != commands_.end();
+}
+
+std::vector<std::string> CommandTable::names() const
+{
+    std::vector<std::string> names;
+    names.reserve(commands_.size());
+    for (const auto& [name, command] : commands_)
+        names.push_back(name);
+    return names;
+}
+
+const std::vector<ArgumentKey>* CommandTable::keys_of(std::string_view name) const
+{
+    auto command = commands_.find(name);
+    return command == commands_.end() ? nullptr : &command->second.keys;
 }
 
 CommandReply CommandTable::run(AppContext& context, std::string_view name, const Json& arguments) const
 {
-    auto handler = handlers_.find(name);
-    if (handler == handlers_.end())
+    auto command = commands_.find(name);
+    if (command == commands_.end())
         return fail(unknown_command_text(name));
     try {
-        CommandArgs args(name, arguments);
+        CommandArgs args(name, arguments, command->second.keys);
         if (!arguments.is_object())
             return fail("invalid args for command `" + std::string(name) + "`: expected an object");
-        auto result = handler->second(context, args);
+        auto result = command->second.handler(context, args);
         if (!result)
             return fail(result.error());
         // Paths on disk need not be valid UTF-8; such bytes are replaced rather than failing the reply.

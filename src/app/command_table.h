@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app_context.h"
 #include "app/command_args.h"
@@ -18,11 +20,20 @@ using CommandReply = Result<std::string>;
 
 using CommandHandler = std::function<Result<Json>(AppContext&, const CommandArgs&)>;
 
-// The named commands the page may call. Filled once at start-up, read-only afterwards.
+// The named commands the page may call, each with the keys of the argument object it reads.
+// Filled once at start-up, read-only afterwards.
 class CommandTable {
 public:
+    // A command that reads no arguments.
     void add(std::string name, CommandHandler handler);
+    // A command that reads these keys and no others: its handler's CommandArgs holds it to them.
+    void add(std::string name, std::initializer_list<ArgumentKey> keys, CommandHandler handler);
     [[nodiscard]] bool contains(std::string_view name) const;
+
+    // Every command's name, sorted, and the keys one reads (nothing for an unknown name), so
+    // that the page's calls can be checked against them.
+    [[nodiscard]] std::vector<std::string> names() const;
+    [[nodiscard]] const std::vector<ArgumentKey>* keys_of(std::string_view name) const;
 
     // Runs one call on the calling thread: decodes nothing itself (handlers ask CommandArgs), turns
     // any exception into an error text and serialises the result.
@@ -37,7 +48,11 @@ public:
         std::function<void(CommandReply)> reply) const;
 
 private:
-    std::map<std::string, CommandHandler, std::less<>> handlers_;
+    struct Command {
+        std::vector<ArgumentKey> keys;
+        CommandHandler handler;
+    };
+    std::map<std::string, Command, std::less<>> commands_;
 };
 
 std::string unknown_command_text(std::string_view name);

@@ -53,3 +53,26 @@ TEST(CommandArgs, OptionalStringTreatsMissingAndNullAlike)
 
 } // namespace
 } // namespace quill
+
+namespace quill {
+namespace {
+
+// A command reads only what it declares, each key as declared, so its declaration (which the page
+// is checked against) cannot drift from what its handler reads.
+TEST(CommandArgs, ADeclaredCommandReadsOnlyItsKeysAsDeclared)
+{
+    auto object = Json::parse(R"({"query":"a","limit":3,"extra":true})");
+    const std::vector<ArgumentKey> keys { { "query", KeyNeed::Optional }, "limit" };
+    CommandArgs args("get_apps", object, keys);
+    EXPECT_EQ(*args.optional_string("query"), std::optional<std::string>("a"));
+    EXPECT_EQ(*args.u32("limit"), 3u);
+    EXPECT_EQ(args.boolean("extra").error(),
+        "invalid args `extra` for command `get_apps`: the command does not declare this key");
+    EXPECT_EQ(args.string("query").error(),
+        "invalid args `query` for command `get_apps`: the command declares this key optional but reads it as required");
+    EXPECT_EQ(args.optional_string("limit").error(),
+        "invalid args `limit` for command `get_apps`: the command declares this key required but reads it as optional");
+}
+
+} // namespace
+} // namespace quill

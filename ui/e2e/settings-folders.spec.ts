@@ -65,7 +65,7 @@ test.describe("scan folders", () => {
 
     // Each desktop names its menu as its users know it.
     const menu =
-      (await bridge.call("get_desktop_kind")) === "linux"
+      (await bridge.call<{ kind: string }>("get_session")).kind !== "windows"
         ? "アプリケーションメニュー（個人）"
         : "スタートメニュー（個人）";
     const personal = page.getByRole("button", { name: `${menu}のアプリを一括登録` });

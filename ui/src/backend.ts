@@ -19,6 +19,8 @@
 //   {kind: "window-destroyed", label}       a window went away
 //   {kind: "focus"}                         this page's window was asked to take the focus
 
+import type { CommandCall } from "./commands";
+
 export type Unlisten = () => void;
 
 export type DragType = "enter" | "over" | "drop" | "leave";
@@ -255,7 +257,8 @@ function host(): Transport {
   return transport;
 }
 
-export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+// Calls one of the commands the page declares (commands.ts), with exactly its arguments.
+export function invoke<T = unknown>(...[command, args = {}]: CommandCall): Promise<T> {
   return host().invoke(command, args) as Promise<T>;
 }
 

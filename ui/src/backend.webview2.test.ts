@@ -44,7 +44,9 @@ afterEach(() => {
 describe("the WebView2 transport", () => {
   it("matches each reply to its call by number, whatever order the replies come in", async () => {
     const backend = await loadBackend();
+    // @ts-expect-error not a command of the page: the transport carries any name as given
     const first = backend.invoke("search", { query: "a" });
+    // @ts-expect-error as above
     const second = backend.invoke("search", { query: "b" });
     const [callA, callB] = hostEnd.received.filter((message) => message.kind === "invoke");
     expect(callA).toMatchObject({ command: "search", args: JSON.stringify({ query: "a" }) });
@@ -58,6 +60,7 @@ describe("the WebView2 transport", () => {
 
   it("rejects a call with the program's error text, and ignores replies to calls it never made", async () => {
     const backend = await loadBackend();
+    // @ts-expect-error not a command of the page: the transport carries any name as given
     const call = backend.invoke("delete_item", { id: 7 });
     const sent = hostEnd.received.find((message) => message.kind === "invoke")!;
     hostEnd.send({ kind: "reply", id: 9999, text: "null" });

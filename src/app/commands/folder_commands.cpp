@@ -28,13 +28,13 @@ Result<scan::ScanMode> scan_mode_argument(const CommandArgs& args)
 
 void register_folder_commands(CommandTable& table)
 {
-    table.add("add_folder", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
+    table.add("add_folder", { "path" }, [](AppContext& context, const CommandArgs& args) -> Result<Json> {
         auto path = TRY(args.path("path"));
         auto added = TRY(folders::add_folder(context, path));
         return folders::to_json(added);
     });
 
-    table.add("remove_folder", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
+    table.add("remove_folder", { "folderId" }, [](AppContext& context, const CommandArgs& args) -> Result<Json> {
         auto folder_id = TRY(args.string("folderId"));
         TRY(folders::remove_folder(context, folder_id));
         return nullptr;
@@ -47,21 +47,16 @@ void register_folder_commands(CommandTable& table)
         return to_json_array(*listed);
     });
 
-    table.add("rescan_folder", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto folder_id = TRY(args.string("folderId"));
-        auto mode = TRY(scan_mode_argument(args));
-        auto stored = TRY(folders::rescan_folder(context, folder_id, mode));
-        return to_json_array(stored);
-    });
+    table.add(
+        "rescan_folder", { "folderId", "mode" }, [](AppContext& context, const CommandArgs& args) -> Result<Json> {
+            auto folder_id = TRY(args.string("folderId"));
+            auto mode = TRY(scan_mode_argument(args));
+            auto stored = TRY(folders::rescan_folder(context, folder_id, mode));
+            return to_json_array(stored);
+        });
 
     table.add("get_startmenu_paths", [](AppContext& context, const CommandArgs&) -> Result<Json> {
         return folders::to_json(folders::get_startmenu_paths(context));
-    });
-
-    // Which desktop the page runs on, for the texts that name that desktop's things (its menu,
-    // its command interpreter, its program files): "windows" or "linux".
-    table.add("get_desktop_kind", [](AppContext& context, const CommandArgs&) -> Result<Json> {
-        return Json(context.platform.command_script_kind() == ScriptKind::Batch ? "windows" : "linux");
     });
 }
 

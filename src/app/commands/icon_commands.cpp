@@ -5,7 +5,7 @@ namespace quill {
 
 void register_icon_commands(CommandTable& table)
 {
-    table.add("get_icon", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
+    table.add("get_icon", { "appId" }, [](AppContext& context, const CommandArgs& args) -> Result<Json> {
         auto app_id = TRY(args.string("appId"));
         auto url = TRY(icons::get_icon(context, app_id));
         return url;

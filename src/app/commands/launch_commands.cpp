@@ -12,12 +12,13 @@ void register_launch_commands(CommandTable& table)
     add_item_command(table, "launch_app_as_admin", launching::launch_app_as_admin);
     add_item_command(table, "open_item", launching::open_item);
 
-    table.add("open_folder_with", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
-        auto folder_path = TRY(args.path("folderPath"));
-        auto program = TRY(args.string("program"));
-        TRY(launching::open_folder_with(context, folder_path, program));
-        return nullptr;
-    });
+    table.add("open_folder_with", { "folderPath", "program" },
+        [](AppContext& context, const CommandArgs& args) -> Result<Json> {
+            auto folder_path = TRY(args.path("folderPath"));
+            auto program = TRY(args.string("program"));
+            TRY(launching::open_folder_with(context, folder_path, program));
+            return nullptr;
+        });
 }
 
 } // namespace quill

@@ -33,19 +33,30 @@ std::string toggle_command_for(const std::filesystem::path& program)
     return quoted + "' --toggle";
 }
 
+std::string_view desktop_kind_name(DesktopKind kind)
+{
+    switch (kind) {
+    case DesktopKind::Windows:
+        return "windows";
+    case DesktopKind::X11:
+        return "x11";
+    case DesktopKind::Wayland:
+        return "wayland";
+    }
+    return "windows";
+}
+
 } // namespace
 
 void register_session_commands(CommandTable& table)
 {
-    // What kind of session the page runs in, for the trigger settings: "windows", "x11" or
-    // "wayland" (where a double tap cannot be seen), and the command a desktop shortcut should run
-    // to toggle the launcher.
+    // Which desktop the page runs on: "windows", "x11" or "wayland" (where a double tap cannot be
+    // seen), for the texts that name that desktop's things and for the trigger settings, with the
+    // command a desktop shortcut should run to toggle the launcher.
     table.add("get_session", [](AppContext& context, const CommandArgs&) -> Result<Json> {
-        std::string kind = context.platform.command_script_kind() == ScriptKind::Batch ? "windows"
-            : context.platform.compositor_owns_keyboard()                              ? "wayland"
-                                                                                       : "x11";
         auto program = context.platform.executable_path();
-        return Json { { "kind", kind }, { "toggle_command", toggle_command_for(program.value_or("quillmere")) } };
+        return Json { { "kind", desktop_kind_name(context.platform.desktop_kind()) },
+            { "toggle_command", toggle_command_for(program.value_or("quillmere")) } };
     });
 }
 

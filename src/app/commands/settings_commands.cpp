@@ -13,7 +13,7 @@ void register_settings_commands(CommandTable& table)
         return settings::settings_to_json(loaded);
     });
 
-    table.add("update_settings", [](AppContext& context, const CommandArgs& args) -> Result<Json> {
+    table.add("update_settings", { "settings" }, [](AppContext& context, const CommandArgs& args) -> Result<Json> {
         auto value = TRY(args.value("settings"));
         auto decoded = settings::decode_settings(*value);
         if (!decoded)

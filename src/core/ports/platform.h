@@ -44,6 +44,12 @@ enum class ScriptKind {
     Shell, // a ".sh" file for the POSIX shell, in a terminal window
 };
 
+// The desktop the program runs on, as far as the page's texts and the trigger settings care: on
+// Wayland the compositor keeps key presses to itself, so a key watched everywhere (the double tap)
+// cannot be seen, and a combination needs the desktop's own shortcut service or a shortcut the user
+// binds to the program's --toggle.
+enum class DesktopKind { Windows, X11, Wayland };
+
 struct StartMenuPaths {
     std::optional<std::string> all_users;
     std::optional<std::string> current_user;
@@ -134,10 +140,7 @@ struct Platform {
     virtual Status register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) = 0;
     virtual void unregister_global_shortcuts() = 0;
 
-    // Whether the desktop's compositor keeps key presses to itself (a Wayland session): a key
-    // watched everywhere, like the double tap, cannot be seen, and a combination needs the desktop's
-    // own shortcut service or a shortcut the user binds to the program's --toggle.
-    virtual bool compositor_owns_keyboard() { return false; }
+    virtual DesktopKind desktop_kind() = 0;
 };
 
 } // namespace quill

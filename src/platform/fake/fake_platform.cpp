@@ -127,6 +127,13 @@ ScriptKind FakePlatform::command_script_kind()
     return script_kind;
 }
 
+DesktopKind FakePlatform::desktop_kind()
+{
+    if (script_kind == ScriptKind::Batch)
+        return DesktopKind::Windows;
+    return wayland_session ? DesktopKind::Wayland : DesktopKind::X11;
+}
+
 Status FakePlatform::run_command_script(const std::filesystem::path& script, bool elevated)
 {
     std::lock_guard lock(mutex_);

@@ -40,7 +40,7 @@ public:
     std::optional<std::string> script_failure;
     std::filesystem::path temporary_dir = std::filesystem::temp_directory_path();
     ScriptKind script_kind = ScriptKind::Batch;
-    bool wayland_session = false;
+    bool wayland_session = false; // counts where scripts are shell files, as on Linux
 
     // What was asked of the system, in order.
     struct Calls {
@@ -78,7 +78,8 @@ public:
     bool bring_running_copy_forward(const std::filesystem::path& item) override;
     std::filesystem::path temp_dir() override;
     ScriptKind command_script_kind() override;
-    bool compositor_owns_keyboard() override { return wayland_session; }
+    // Windows where scripts are batch files, as on the desktop it stands in for; else X11 or Wayland.
+    DesktopKind desktop_kind() override;
     Status run_command_script(const std::filesystem::path& script, bool elevated) override;
     Status set_autostart(bool enabled) override;
     // Files ending in ".lnk" are shortcuts and ".exe" programs, as on the desktop it stands in for;

@@ -6,6 +6,7 @@
 #include "core/desktop_entry/desktop_entry.h"
 #include "platform/linux/elevated_start.h"
 #include "platform/linux/file_head.h"
+#include "platform/linux/gobject_ref.h"
 #include "platform/linux/linux_platform_impl.h"
 #include "platform/linux/own_environment.h"
 #include "platform/linux/program_lookup.h"
@@ -29,14 +30,12 @@ std::string take_error_text(GError* error, const char* fallback)
 
 Status open_in_default_application(const std::filesystem::path& file)
 {
-    GFile* location = g_file_new_for_path(file.c_str());
-    char* uri = g_file_get_uri(location);
+    auto location = GObjectRef<GFile>::adopt(g_file_new_for_path(file.c_str()));
+    char* uri = g_file_get_uri(location.get());
     GError* error = nullptr;
-    GAppLaunchContext* context = linux_desktop::launch_context_for_programs();
-    gboolean launched = g_app_info_launch_default_for_uri(uri, context, &error);
-    g_object_unref(context);
+    auto context = linux_desktop::launch_context_for_programs();
+    gboolean launched = g_app_info_launch_default_for_uri(uri, context.get(), &error);
     g_free(uri);
-    g_object_unref(location);
     if (!launched)
         return fail(take_error_text(error, "no application is registered for this file"));
     return {};
@@ -85,14 +84,12 @@ Status launch_desktop_entry(const std::filesystem::path& entry_file)
         return fail("not a desktop entry that can be started: " + entry.error());
     if (entry->boolean("Terminal"))
         return launch_in_terminal(entry_file, *entry);
-    GDesktopAppInfo* application = g_desktop_app_info_new_from_filename(entry_file.c_str());
-    if (application == nullptr)
+    auto application = GObjectRef<GDesktopAppInfo>::adopt(g_desktop_app_info_new_from_filename(entry_file.c_str()));
+    if (!application)
         return fail("not a desktop entry that can be started");
     GError* error = nullptr;
-    GAppLaunchContext* context = linux_desktop::launch_context_for_programs();
-    gboolean launched = g_app_info_launch(G_APP_INFO(application), nullptr, context, &error);
-    g_object_unref(context);
-    g_object_unref(application);
+    auto context = linux_desktop::launch_context_for_programs();
+    gboolean launched = g_app_info_launch(G_APP_INFO(application.get()), nullptr, context.get(), &error);
     if (!launched)
         return fail(take_error_text(error, "the desktop entry could not be started"));
     return {};

@@ -106,9 +106,9 @@ Status LinuxPlatform::set_autostart(bool enabled)
     return write_file_atomically(entry, linux_desktop::autostart_entry_text(logon_program_));
 }
 
-bool LinuxPlatform::compositor_owns_keyboard()
+DesktopKind LinuxPlatform::desktop_kind()
 {
-    return linux_desktop::is_wayland_session();
+    return linux_desktop::is_wayland_session() ? DesktopKind::Wayland : DesktopKind::X11;
 }
 
 Status LinuxPlatform::register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press)

@@ -21,7 +21,7 @@ public:
     Status random_bytes(std::span<std::byte> out) override;
     std::int64_t unix_seconds_now() override;
     Status set_autostart(bool enabled) override;
-    bool compositor_owns_keyboard() override;
+    DesktopKind desktop_kind() override;
 
     // launching.cpp
     Status open_with_default_handler(const std::filesystem::path& file) override;

@@ -48,11 +48,11 @@ gchar** environment_for_programs()
     return environment;
 }
 
-GAppLaunchContext* launch_context_for_programs()
+GObjectRef<GAppLaunchContext> launch_context_for_programs()
 {
-    GAppLaunchContext* context = g_app_launch_context_new();
+    auto context = GObjectRef<GAppLaunchContext>::adopt(g_app_launch_context_new());
     for (const auto& name : names_added())
-        g_app_launch_context_unsetenv(context, name.c_str());
+        g_app_launch_context_unsetenv(context.get(), name.c_str());
     return context;
 }
 

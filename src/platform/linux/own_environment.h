@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "platform/linux/gobject_ref.h"
+
 namespace quill::linux_desktop {
 
 // Some libraries of this process read their settings from the environment only (the web view's
@@ -16,7 +18,7 @@ void set_own_environment();
 // This process's environment without what set_own_environment added; free with g_strfreev.
 gchar** environment_for_programs();
 
-// A launch context whose programs get environment_for_programs(); release with g_object_unref.
-GAppLaunchContext* launch_context_for_programs();
+// A launch context whose programs get environment_for_programs().
+GObjectRef<GAppLaunchContext> launch_context_for_programs();
 
 } // namespace quill::linux_desktop

@@ -1,17 +1,17 @@
 #include "platform/linux/pixbuf_image.h"
 
+#include "platform/linux/gobject_ref.h"
+
 namespace quill::linux_desktop {
 
 namespace {
 
-std::optional<RgbaImage> take_pixbuf(GdkPixbuf* pixbuf, GError* error)
+std::optional<RgbaImage> take_pixbuf(GObjectRef<GdkPixbuf> pixbuf, GError* error)
 {
     g_clear_error(&error);
-    if (pixbuf == nullptr)
+    if (!pixbuf)
         return std::nullopt;
-    auto image = rgba_from_pixbuf(pixbuf);
-    g_object_unref(pixbuf);
-    return image;
+    return rgba_from_pixbuf(pixbuf.get());
 }
 
 } // namespace
@@ -50,27 +50,27 @@ std::optional<RgbaImage> load_image_file(const std::filesystem::path& file, int 
     if (gdk_pixbuf_get_file_info(file.c_str(), &width, &height) == nullptr)
         return std::nullopt;
     GError* error = nullptr;
-    GdkPixbuf* pixbuf = width > max_size || height > max_size
-        ? gdk_pixbuf_new_from_file_at_size(file.c_str(), max_size, max_size, &error)
-        : gdk_pixbuf_new_from_file(file.c_str(), &error);
-    return take_pixbuf(pixbuf, error);
+    auto pixbuf = GObjectRef<GdkPixbuf>::adopt(width > max_size || height > max_size
+            ? gdk_pixbuf_new_from_file_at_size(file.c_str(), max_size, max_size, &error)
+            : gdk_pixbuf_new_from_file(file.c_str(), &error));
+    return take_pixbuf(std::move(pixbuf), error);
 }
 
 std::optional<RgbaImage> decode_image_bytes(std::span<const std::uint8_t> bytes)
 {
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    auto loader = GObjectRef<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
     GError* error = nullptr;
-    bool complete = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error);
+    bool complete = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &error);
     // Closing is required even after a failed write; its own error then adds nothing.
-    complete = gdk_pixbuf_loader_close(loader, complete ? &error : nullptr) && complete;
+    complete = gdk_pixbuf_loader_close(loader.get(), complete ? &error : nullptr) && complete;
     g_clear_error(&error);
-    std::optional<RgbaImage> image;
-    if (complete) {
-        if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader))
-            image = rgba_from_pixbuf(pixbuf);
-    }
-    g_object_unref(loader);
-    return image;
+    if (!complete)
+        return std::nullopt;
+    // The loader keeps the pixbuf it hands out.
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+    if (pixbuf == nullptr)
+        return std::nullopt;
+    return rgba_from_pixbuf(pixbuf);
 }
 
 } // namespace quill::linux_desktop

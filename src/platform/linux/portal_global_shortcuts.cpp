@@ -11,6 +11,7 @@
 
 #include <gio/gio.h>
 
+#include "platform/linux/gobject_ref.h"
 #include "platform/linux/portal_shortcut_trigger.h"
 
 namespace quill::linux_desktop {
@@ -43,7 +44,14 @@ struct PortalResponse {
 // the signals subscribed here are delivered there.
 class PortalSession {
 public:
-    ~PortalSession() { close(); }
+    ~PortalSession()
+    {
+        close();
+        // The session's Close is only queued; it goes out before the connection may go with our
+        // reference.
+        if (bus_)
+            g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
+    }
 
     bool offered()
     {
@@ -117,13 +125,13 @@ public:
 
     void close()
     {
-        if (bus_ != nullptr && activated_ != 0)
-            g_dbus_connection_signal_unsubscribe(bus_, activated_);
+        if (bus_ && activated_ != 0)
+            g_dbus_connection_signal_unsubscribe(bus_.get(), activated_);
         activated_ = 0;
         on_press_ = nullptr;
-        if (bus_ != nullptr && !session_.empty()) {
+        if (bus_ && !session_.empty()) {
             // Closing a session the portal already dropped fails harmlessly.
-            g_dbus_connection_call(bus_, kPortalName, session_.c_str(), "org.freedesktop.portal.Session", "Close",
+            g_dbus_connection_call(bus_.get(), kPortalName, session_.c_str(), "org.freedesktop.portal.Session", "Close",
                 nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
         }
         session_.clear();
@@ -132,13 +140,13 @@ public:
 private:
     Result<GDBusConnection*> connection()
     {
-        if (bus_ == nullptr) {
+        if (!bus_) {
             GError* error = nullptr;
-            bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-            if (bus_ == nullptr)
+            bus_ = GObjectRef<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+            if (!bus_)
                 return fail("no session bus: " + take_error(error));
         }
-        return bus_;
+        return bus_.get();
     }
 
     std::string next_token() { return "quillmere" + std::to_string(++tokens_); }
@@ -249,7 +257,7 @@ private:
         return found;
     }
 
-    GDBusConnection* bus_ = nullptr;
+    GObjectRef<GDBusConnection> bus_;
     std::optional<bool> offered_;
     std::string session_;
     guint activated_ = 0;

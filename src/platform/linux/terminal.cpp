@@ -7,6 +7,7 @@
 
 #include <gio/gio.h>
 
+#include "platform/linux/gobject_ref.h"
 #include "platform/linux/program_lookup.h"
 
 namespace quill::linux_desktop {
@@ -62,12 +63,11 @@ std::optional<std::string> gsettings_string(const char* schema_id, const char* k
         return std::nullopt;
     std::optional<std::string> value;
     if (g_settings_schema_has_key(schema, key)) {
-        GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
-        gchar* text = g_settings_get_string(settings, key);
+        auto settings = GObjectRef<GSettings>::adopt(g_settings_new_full(schema, nullptr, nullptr));
+        gchar* text = g_settings_get_string(settings.get(), key);
         if (text != nullptr)
             value = std::string(text);
         g_free(text);
-        g_object_unref(settings);
     }
     g_settings_schema_unref(schema);
     return value;

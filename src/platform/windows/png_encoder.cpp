@@ -3,12 +3,14 @@
 // clang-format off
 #include <windows.h> // first: the headers below use its types
 #include <wincodec.h>
+#include <wrl/client.h>
 // clang-format on
 
 #include "platform/windows/com_apartment.h"
-#include "platform/windows/com_released.h"
 
 namespace quill::windows_desktop {
+
+using Microsoft::WRL::ComPtr;
 
 namespace {
 
@@ -48,41 +50,41 @@ Result<std::vector<std::uint8_t>> encode_png_with_wic(const RgbaImage& image)
         std::swap(bgra[at], bgra[at + 2]);
 
     ComApartment apartment;
-    ComReleased<IWICImagingFactory> factory;
+    ComPtr<IWICImagingFactory> factory;
     if (HRESULT result = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-            IID_IWICImagingFactory, reinterpret_cast<void**>(&factory.object));
+            IID_IWICImagingFactory, reinterpret_cast<void**>(factory.GetAddressOf()));
         FAILED(result))
         return fail(hresult_text("creating the imaging factory", result));
-    ComReleased<IStream> stream;
-    if (HRESULT result = CreateStreamOnHGlobal(nullptr, TRUE, &stream.object); FAILED(result))
+    ComPtr<IStream> stream;
+    if (HRESULT result = CreateStreamOnHGlobal(nullptr, TRUE, stream.GetAddressOf()); FAILED(result))
         return fail(hresult_text("creating the stream", result));
-    ComReleased<IWICBitmapEncoder> encoder;
-    if (HRESULT result = factory.object->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder.object);
+    ComPtr<IWICBitmapEncoder> encoder;
+    if (HRESULT result = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.GetAddressOf());
         FAILED(result))
         return fail(hresult_text("creating the encoder", result));
-    if (HRESULT result = encoder.object->Initialize(stream.object, WICBitmapEncoderNoCache); FAILED(result))
+    if (HRESULT result = encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache); FAILED(result))
         return fail(hresult_text("starting the encoder", result));
-    ComReleased<IWICBitmapFrameEncode> frame;
-    if (HRESULT result = encoder.object->CreateNewFrame(&frame.object, nullptr); FAILED(result))
+    ComPtr<IWICBitmapFrameEncode> frame;
+    if (HRESULT result = encoder->CreateNewFrame(frame.GetAddressOf(), nullptr); FAILED(result))
         return fail(hresult_text("creating the frame", result));
-    if (HRESULT result = frame.object->Initialize(nullptr); FAILED(result))
+    if (HRESULT result = frame->Initialize(nullptr); FAILED(result))
         return fail(hresult_text("starting the frame", result));
-    if (HRESULT result = frame.object->SetSize(image.width, image.height); FAILED(result))
+    if (HRESULT result = frame->SetSize(image.width, image.height); FAILED(result))
         return fail(hresult_text("sizing the frame", result));
     WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
-    if (HRESULT result = frame.object->SetPixelFormat(&format); FAILED(result))
+    if (HRESULT result = frame->SetPixelFormat(&format); FAILED(result))
         return fail(hresult_text("setting the pixel format", result));
     if (format != GUID_WICPixelFormat32bppBGRA)
         return fail("PNG encoding failed: the encoder does not take 32-bit pixels with alpha");
     const UINT stride = image.width * 4;
-    if (HRESULT result = frame.object->WritePixels(image.height, stride, static_cast<UINT>(bgra.size()), bgra.data());
+    if (HRESULT result = frame->WritePixels(image.height, stride, static_cast<UINT>(bgra.size()), bgra.data());
         FAILED(result))
         return fail(hresult_text("writing the pixels", result));
-    if (HRESULT result = frame.object->Commit(); FAILED(result))
+    if (HRESULT result = frame->Commit(); FAILED(result))
         return fail(hresult_text("finishing the frame", result));
-    if (HRESULT result = encoder.object->Commit(); FAILED(result))
+    if (HRESULT result = encoder->Commit(); FAILED(result))
         return fail(hresult_text("finishing the file", result));
-    return stream_bytes(stream.object);
+    return stream_bytes(stream.Get());
 }
 
 } // namespace quill::windows_desktop

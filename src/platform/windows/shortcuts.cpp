@@ -6,11 +6,11 @@
 #include <objidl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <wrl/client.h>
 // clang-format on
 
 #include "core/text/path_text.h"
 #include "platform/windows/com_apartment.h"
-#include "platform/windows/com_released.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_platform_impl.h"
 
@@ -41,17 +41,17 @@ bool is_existing_file(const std::filesystem::path& file)
 std::optional<std::filesystem::path> link_target(const std::filesystem::path& shortcut)
 {
     ComApartment apartment;
-    ComReleased<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(
-            CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, reinterpret_cast<void**>(&link.object))))
+    Microsoft::WRL::ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+            reinterpret_cast<void**>(link.GetAddressOf()))))
         return std::nullopt;
-    ComReleased<IPersistFile> file;
-    if (FAILED(link.object->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.object))))
+    Microsoft::WRL::ComPtr<IPersistFile> file;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.GetAddressOf()))))
         return std::nullopt;
-    if (FAILED(file.object->Load(shortcut.wstring().c_str(), STGM_READ)))
+    if (FAILED(file->Load(shortcut.wstring().c_str(), STGM_READ)))
         return std::nullopt;
     wchar_t target[MAX_PATH + 1] = {};
-    if (FAILED(link.object->GetPath(target, MAX_PATH, nullptr, 0)))
+    if (FAILED(link->GetPath(target, MAX_PATH, nullptr, 0)))
         return std::nullopt;
     std::wstring_view text(target, MAX_PATH);
     text = text.substr(0, text.find(L'\0'));

@@ -92,6 +92,11 @@ std::int64_t WindowsPlatform::unix_seconds_now()
     return steps >= 0 ? steps / 10'000'000 : -((-steps + 9'999'999) / 10'000'000);
 }
 
+DesktopKind WindowsPlatform::desktop_kind()
+{
+    return DesktopKind::Windows;
+}
+
 std::unique_ptr<Platform> make_windows_platform(std::filesystem::path logon_program)
 {
     return std::make_unique<WindowsPlatform>(std::move(logon_program));

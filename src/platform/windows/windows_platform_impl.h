@@ -23,6 +23,7 @@ public:
     std::optional<std::filesystem::path> legacy_data_dir() override;
     Status random_bytes(std::span<std::byte> out) override;
     std::int64_t unix_seconds_now() override;
+    DesktopKind desktop_kind() override;
 
     // autostart.cpp
     Status set_autostart(bool enabled) override;

@@ -4,7 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "app/window/backdrop.h"
-#include "shell/linux/gobject_ref.h"
+#include "platform/linux/gobject_ref.h"
 
 namespace quill::linux_shell {
 

@@ -19,9 +19,9 @@
 #include "app/host/page_protocol.h"
 #include "app/window/toggle.h"
 #include "core/debug_log.h"
+#include "platform/linux/gobject_ref.h"
 #include "shell/linux/app_icon.h"
 #include "shell/linux/desktop_colour_scheme.h"
-#include "shell/linux/gobject_ref.h"
 #include "shell/linux/tray_icon.h"
 
 namespace quill::linux_shell {

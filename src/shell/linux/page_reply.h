@@ -4,7 +4,8 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/linux/gobject_ref.h"
+#include "core/json.h"
+#include "platform/linux/gobject_ref.h"
 
 namespace quill::linux_shell {
 

@@ -4,7 +4,7 @@
 
 #include "app/host/page_protocol.h"
 #include "app/page_assets/page_assets.h"
-#include "shell/linux/gobject_ref.h"
+#include "platform/linux/gobject_ref.h"
 
 namespace quill::linux_shell {
 

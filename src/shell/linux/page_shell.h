@@ -15,7 +15,7 @@
 #include "app/host/page_windows.h"
 #include "app/ui_thread.h"
 #include "core/json.h"
-#include "shell/linux/gobject_ref.h"
+#include "platform/linux/gobject_ref.h"
 
 namespace quill::linux_shell {
 

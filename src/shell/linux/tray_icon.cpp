@@ -5,7 +5,7 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
-#include "shell/linux/gobject_ref.h"
+#include "platform/linux/gobject_ref.h"
 
 namespace quill::linux_shell {
 

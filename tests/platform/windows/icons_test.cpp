@@ -1,6 +1,7 @@
 // clang-format off
 #include <windows.h> // first: the headers below use its types
 #include <wincodec.h>
+#include <wrl/client.h>
 // clang-format on
 
 #include <filesystem>
@@ -10,41 +11,40 @@
 #include <gtest/gtest.h>
 
 #include "platform/windows/com_apartment.h"
-#include "platform/windows/com_released.h"
 #include "platform/windows/windows_platform.h"
 #include "wine_test_support.h"
 
 namespace quill::testing {
 namespace {
 
+using Microsoft::WRL::ComPtr;
 using windows_desktop::ComApartment;
-using windows_desktop::ComReleased;
 
 // Reads a PNG back with the system's decoder, as straight (not premultiplied) RGBA.
 std::optional<RgbaImage> decode_png(const std::vector<std::uint8_t>& png)
 {
     ComApartment apartment;
-    ComReleased<IWICImagingFactory> factory;
-    ComReleased<IWICStream> stream;
-    ComReleased<IWICBitmapDecoder> decoder;
-    ComReleased<IWICBitmapFrameDecode> frame;
-    ComReleased<IWICFormatConverter> converter;
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    ComPtr<IWICFormatConverter> converter;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-            reinterpret_cast<void**>(&factory.object)))
-        || FAILED(factory.object->CreateStream(&stream.object))
-        || FAILED(stream.object->InitializeFromMemory(const_cast<BYTE*>(png.data()), static_cast<DWORD>(png.size())))
-        || FAILED(factory.object->CreateDecoderFromStream(
-            stream.object, nullptr, WICDecodeMetadataCacheOnDemand, &decoder.object))
-        || FAILED(decoder.object->GetFrame(0, &frame.object))
-        || FAILED(factory.object->CreateFormatConverter(&converter.object))
-        || FAILED(converter.object->Initialize(frame.object, GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone,
-            nullptr, 0, WICBitmapPaletteTypeCustom)))
+            reinterpret_cast<void**>(factory.GetAddressOf())))
+        || FAILED(factory->CreateStream(stream.GetAddressOf()))
+        || FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(png.data()), static_cast<DWORD>(png.size())))
+        || FAILED(factory->CreateDecoderFromStream(
+            stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.GetAddressOf()))
+        || FAILED(decoder->GetFrame(0, frame.GetAddressOf()))
+        || FAILED(factory->CreateFormatConverter(converter.GetAddressOf()))
+        || FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone, nullptr, 0,
+            WICBitmapPaletteTypeCustom)))
         return std::nullopt;
     RgbaImage image;
-    if (FAILED(converter.object->GetSize(&image.width, &image.height)))
+    if (FAILED(converter->GetSize(&image.width, &image.height)))
         return std::nullopt;
     image.pixels.resize(std::size_t { image.width } * image.height * 4);
-    if (FAILED(converter.object->CopyPixels(
+    if (FAILED(converter->CopyPixels(
             nullptr, image.width * 4, static_cast<UINT>(image.pixels.size()), image.pixels.data())))
         return std::nullopt;
     return image;

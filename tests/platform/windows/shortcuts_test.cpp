@@ -4,6 +4,7 @@
 #include <objidl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <wrl/client.h>
 // clang-format on
 
 #include <filesystem>
@@ -14,27 +15,26 @@
 
 #include "core/text/path_text.h"
 #include "platform/windows/com_apartment.h"
-#include "platform/windows/com_released.h"
 #include "platform/windows/windows_platform.h"
 #include "wine_test_support.h"
 
 namespace quill::testing {
 namespace {
 
+using Microsoft::WRL::ComPtr;
 using windows_desktop::ComApartment;
-using windows_desktop::ComReleased;
 
 // Writes a shell link the way installers do, through the shell's own link object.
 void write_shortcut(const std::filesystem::path& link_file, const std::filesystem::path& target)
 {
     ComApartment apartment;
-    ComReleased<IShellLinkW> link;
-    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(
-        CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, reinterpret_cast<void**>(&link.object))));
-    ASSERT_TRUE(SUCCEEDED(link.object->SetPath(target.wstring().c_str())));
-    ComReleased<IPersistFile> file;
-    ASSERT_TRUE(SUCCEEDED(link.object->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file.object))));
-    ASSERT_TRUE(SUCCEEDED(file.object->Save(link_file.wstring().c_str(), TRUE)));
+    ComPtr<IShellLinkW> link;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+        reinterpret_cast<void**>(link.GetAddressOf()))));
+    ASSERT_TRUE(SUCCEEDED(link->SetPath(target.wstring().c_str())));
+    ComPtr<IPersistFile> file;
+    ASSERT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.GetAddressOf()))));
+    ASSERT_TRUE(SUCCEEDED(file->Save(link_file.wstring().c_str(), TRUE)));
 }
 
 class Shortcuts : public ::testing::Test {

@@ -10,7 +10,8 @@ import {
   onDragDrop,
 } from "../backend";
 import { useMessage } from "../Banner";
-import { desktopKind } from "../desktop";
+import type { CommandCall } from "../commands";
+import { askDesktop } from "../desktop";
 import { GearIcon } from "../icons";
 import { DEFAULT_SECTIONS, type AppRecord, type SectionConfig, type Settings } from "../types";
 import { arrowDirection, homeCells, isMenuKey, moveCursor } from "./gridNav";
@@ -175,22 +176,22 @@ export function LauncherView() {
   const registerDropped = useCallback(
     async (paths: string[]) => {
       if (paths.length === 0) return;
-      const { programs, rest } = splitDropped(paths, await desktopKind());
+      const { programs, rest } = splitDropped(paths, (await askDesktop()).kind);
       let total = 0;
       const parts: string[] = [];
-      const register = async (command: string, args: Record<string, unknown>, part: string) => {
+      const register = async (part: string, ...call: CommandCall) => {
         try {
-          const count = await invoke<number>(command, args);
+          const count = await invoke<number>(...call);
           total += count;
           if (count > 0) parts.push(`${part} ${count}件`);
         } catch {
           // Each registration stands alone; a failure does not stop the next.
         }
       };
-      if (programs.length > 0) await register("register_files", { paths: programs }, "アプリ");
+      if (programs.length > 0) await register("アプリ", "register_files", { paths: programs });
       if (rest.length > 0) {
-        await register("register_items", { paths: rest, itemType: "folder" }, "フォルダ");
-        await register("register_items", { paths: rest, itemType: "file" }, "ファイル");
+        await register("フォルダ", "register_items", { paths: rest, itemType: "folder" });
+        await register("ファイル", "register_items", { paths: rest, itemType: "file" });
       }
       if (total > 0) {
         showMessage(`${parts.join("、")} を登録しました`);

@@ -1,7 +1,7 @@
 import { useCallback, useState, type MouseEvent } from "react";
 
 import { invoke } from "../backend";
-import { useDesktopKind } from "../desktop";
+import { useDesktop } from "../desktop";
 import type { AppRecord } from "../types";
 import {
   ADMIN_ENTRY_CLASS,
@@ -57,7 +57,7 @@ export function ResultRow({
   onMouseEnter: () => void;
 }) {
   const [menu, setMenu] = useState<(MenuPoint & { ctrl: boolean }) | null>(null);
-  const desktop = useDesktopKind();
+  const desktop = useDesktop().kind;
   const [editing, setEditing] = useState(false);
   const [tagText, setTagText] = useState("");
   const closeMenu = useCallback(() => setMenu(null), []);

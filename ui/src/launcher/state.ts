@@ -186,7 +186,9 @@ export class SearchCounter {
   }
 }
 
-export function launchCommandFor(item: Pick<AppRecord, "item_type">): string {
+export function launchCommandFor(
+  item: Pick<AppRecord, "item_type">,
+): "open_item" | "launch_command" | "launch_app" {
   switch (item.item_type) {
     case "file":
     case "folder":

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useState } from "react";
 
 import { invoke } from "../backend";
 import { SettingsBanner, useMessage } from "../Banner";
-import { desktopKind, useDesktopKind } from "../desktop";
+import { askDesktop, useDesktop } from "../desktop";
 import { PlusIcon } from "../icons";
 import { splitDropped } from "../launcher/state";
 import type { AppRecord } from "../types";
@@ -25,7 +25,7 @@ function fetchActive() {
 const DROPPABLE = { windows: "exe / lnk ファイル", linux: "プログラムまたは .desktop ファイル" } as const;
 
 export function AppsTab() {
-  const desktop = useDesktopKind();
+  const desktop = useDesktop().kind;
   const [active, setActive] = useState<AppRecord[]>([]);
   const [excluded, setExcluded] = useState<AppRecord[]>([]);
   const [filter, setFilter] = useState("");
@@ -51,7 +51,7 @@ export function AppsTab() {
 
   const onDrop = useCallback(
     async (paths: string[]) => {
-      const programs = splitDropped(paths, await desktopKind()).programs;
+      const programs = splitDropped(paths, (await askDesktop()).kind).programs;
       if (programs.length === 0) {
         showMessage("exe または lnk ファイルをドロップしてください");
         return;

@@ -2,21 +2,17 @@ import { useEffect, useRef, useState } from "react";
 
 import { errorText, invoke } from "../backend";
 import { SettingsBanner, useMessage } from "../Banner";
-import { useDesktopKind } from "../desktop";
+import { useDesktop } from "../desktop";
 import { TerminalIcon } from "../icons";
 import type { AppRecord, CommandData } from "../types";
 import { CommandRow } from "./CommandRow";
 import { FILTER_INPUT_CLASS, MUTED } from "./controls";
 import { filterItems } from "./lists";
 
-interface Editor {
-  mode: "add" | "edit";
-  id?: string;
-  name: string;
-  cmd: string;
-  admin: boolean;
-  keepOpen: boolean;
-}
+// A new command, or the one with this id.
+type Editor = { name: string; cmd: string; admin: boolean; keepOpen: boolean } & (
+  { mode: "add" } | { mode: "edit"; id: string }
+);
 
 const NEW_EDITOR: Editor = { mode: "add", name: "", cmd: "", admin: false, keepOpen: true };
 
@@ -31,7 +27,7 @@ const PLACEHOLDER = {
 } as const;
 
 export function CommandsTab() {
-  const desktop = useDesktopKind();
+  const desktop = useDesktop().kind;
   const [commands, setCommands] = useState<AppRecord[]>([]);
   const [filter, setFilter] = useState("");
   const [editor, setEditor] = useState<Editor | null>(null);

@@ -5,7 +5,7 @@ import { DEFAULT_SECTIONS, DEFAULT_SETTINGS, type SectionConfig, type Settings }
 import { MUTED, Switch } from "./controls";
 import { displayHotkey, isKeyCombination, recordKey } from "./hotkey";
 import { gridSize, mergeEdits, refusedTrigger, type EditableMember } from "./generalSave";
-import { useSessionInfo } from "../session";
+import { useDesktop } from "../desktop";
 import { MAX_RESULTS_RANGE, PINNED_COLUMNS_RANGE, PINNED_ROWS_RANGE } from "../settingsRanges";
 import { WaylandTriggerNote } from "./WaylandTriggerNote";
 
@@ -192,7 +192,7 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
     return () => window.removeEventListener("keydown", onKey, true);
   });
 
-  const session = useSessionInfo();
+  const desktop = useDesktop();
   if (!loaded) return null;
 
   const { columns, rows } = gridSize(settings);
@@ -411,7 +411,7 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
             </div>
           )}
         </div>
-        <WaylandTriggerNote session={session} />
+        <WaylandTriggerNote desktop={desktop} />
         {refused && (
           <div
             role="alert"

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useState } from "react";
 
 import { invoke, pickFolder } from "../backend";
 import { SettingsBanner, useMessage } from "../Banner";
-import { useDesktopKind } from "../desktop";
+import { useDesktop } from "../desktop";
 import { CheckIcon, TrashIcon, UserIcon, UsersIcon } from "../icons";
 import type { AddFolderResult, Folder, StartMenuPaths } from "../types";
 import { MUTED } from "./controls";
@@ -41,7 +41,7 @@ function withFolder(folders: Folder[], folder: Folder): Folder[] {
 }
 
 export function ScanFoldersTab() {
-  const menu = MENU_TEXTS[useDesktopKind()];
+  const menu = MENU_TEXTS[useDesktop().kind];
   const [folders, setFolders] = useState<Folder[]>([]);
   const [rescanning, setRescanning] = useState<string | null>(null);
   const [startMenu, setStartMenu] = useState<StartMenuPaths>({ all_users: null, current_user: null });

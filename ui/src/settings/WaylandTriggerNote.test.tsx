@@ -1,17 +1,17 @@
 import { render, screen } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 
-import type { SessionInfo } from "../session";
+import type { Desktop } from "../desktop";
 import { WaylandTriggerNote } from "./WaylandTriggerNote";
 
 describe("WaylandTriggerNote", () => {
-  it.each<[SessionInfo["kind"], boolean]>([
+  it.each<[Desktop["session"], boolean]>([
     ["wayland", true],
     ["x11", false],
     ["windows", false],
-  ])("on a %s session the note is shown: %s", (kind, shown) => {
+  ])("on a %s session the note is shown: %s", (session, shown) => {
     const toggleCommand = "'/home/u/My Apps/quillmere' --toggle";
-    render(<WaylandTriggerNote session={{ kind, toggleCommand }} />);
+    render(<WaylandTriggerNote desktop={{ session, toggleCommand }} />);
     const note = screen.queryByRole("note");
     if (!shown) {
       expect(note).toBeNull();

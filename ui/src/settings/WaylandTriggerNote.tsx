@@ -1,4 +1,4 @@
-import type { SessionInfo } from "../session";
+import type { Desktop } from "../desktop";
 
 const UNSEEN_TRIGGERS =
   "Wayland のデスクトップでは、ほかのアプリを使っている間のキー入力をランチャーが受け取れないため、ダブルタップは使えません。" +
@@ -8,8 +8,8 @@ const BIND_THE_COMMAND =
 
 // Under the trigger choices on a Wayland session: which trigger can work there and how to bind the
 // one that always does.
-export function WaylandTriggerNote({ session }: { session: SessionInfo }) {
-  if (session.kind !== "wayland") return null;
+export function WaylandTriggerNote({ desktop }: { desktop: Pick<Desktop, "session" | "toggleCommand"> }) {
+  if (desktop.session !== "wayland") return null;
   return (
     <div
       role="note"
@@ -19,7 +19,7 @@ export function WaylandTriggerNote({ session }: { session: SessionInfo }) {
       <p>{UNSEEN_TRIGGERS}</p>
       <p className="mt-1">{BIND_THE_COMMAND}</p>
       <code className="mt-1 block select-all [overflow-wrap:anywhere] rounded bg-white/70 px-2 py-1 font-mono dark:bg-black/30">
-        {session.toggleCommand}
+        {desktop.toggleCommand}
       </code>
     </div>
   );

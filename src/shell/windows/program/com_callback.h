@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <windows.h>
+#include <wrl/client.h>
 
 namespace quill::windows_desktop {
 
@@ -51,10 +52,13 @@ private:
     std::atomic<ULONG> references_ { 1 };
 };
 
-// A new handler holding one reference, which the caller releases after handing it on.
-template <typename Interface, typename Function> Interface* make_callback(const IID& iid, Function function)
+// A new handler; the returned pointer holds its first reference.
+template <typename Interface, typename Function>
+Microsoft::WRL::ComPtr<Interface> make_callback(const IID& iid, Function function)
 {
-    return new ComCallback<Interface, Function, decltype(&Interface::Invoke)>(iid, std::move(function));
+    Microsoft::WRL::ComPtr<Interface> handler;
+    handler.Attach(new ComCallback<Interface, Function, decltype(&Interface::Invoke)>(iid, std::move(function)));
+    return handler;
 }
 
 } // namespace quill::windows_desktop

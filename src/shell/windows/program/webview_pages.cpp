@@ -261,7 +261,7 @@ HWND WebViewPages::make_window(const PageWindowOptions& options)
 
 void WebViewPages::attach_web_view(Page& page)
 {
-    auto* handler = make_callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
+    auto handler = make_callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
         IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
         [this, label = page.label, window = page.window](HRESULT result, ICoreWebView2Controller* controller) {
             auto* page = page_of(label);
@@ -290,40 +290,36 @@ void WebViewPages::attach_web_view(Page& page)
             EventRegistrationToken token {};
             view.AddWebResourceRequestedFilter(
                 wide(std::string(host::kPageOrigin) + "/*").c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
-            auto* serve = make_callback<ICoreWebView2WebResourceRequestedEventHandler>(
+            auto serve = make_callback<ICoreWebView2WebResourceRequestedEventHandler>(
                 IID_ICoreWebView2WebResourceRequestedEventHandler,
                 [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
                     PageEvents::serve(*this, args);
                     return S_OK;
                 });
-            view.add_WebResourceRequested(serve, &token);
-            serve->Release();
-            auto* navigation = make_callback<ICoreWebView2NavigationStartingEventHandler>(
+            view.add_WebResourceRequested(serve.Get(), &token);
+            auto navigation = make_callback<ICoreWebView2NavigationStartingEventHandler>(
                 IID_ICoreWebView2NavigationStartingEventHandler,
                 [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
                     PageEvents::refuse_other_origins(args);
                     return S_OK;
                 });
-            view.add_NavigationStarting(navigation, &token);
-            navigation->Release();
+            view.add_NavigationStarting(navigation.Get(), &token);
             // The page opens no windows of its own: the host makes them when asked.
-            auto* new_window = make_callback<ICoreWebView2NewWindowRequestedEventHandler>(
+            auto new_window = make_callback<ICoreWebView2NewWindowRequestedEventHandler>(
                 IID_ICoreWebView2NewWindowRequestedEventHandler,
                 [](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
                     args->put_Handled(TRUE);
                     return S_OK;
                 });
-            view.add_NewWindowRequested(new_window, &token);
-            new_window->Release();
-            auto* message = make_callback<ICoreWebView2WebMessageReceivedEventHandler>(
+            view.add_NewWindowRequested(new_window.Get(), &token);
+            auto message = make_callback<ICoreWebView2WebMessageReceivedEventHandler>(
                 IID_ICoreWebView2WebMessageReceivedEventHandler,
                 [this, label](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
                     PageEvents::receive(*this, label, args);
                     return S_OK;
                 });
-            view.add_WebMessageReceived(message, &token);
-            message->Release();
-            auto* completed = make_callback<ICoreWebView2NavigationCompletedEventHandler>(
+            view.add_WebMessageReceived(message.Get(), &token);
+            auto completed = make_callback<ICoreWebView2NavigationCompletedEventHandler>(
                 IID_ICoreWebView2NavigationCompletedEventHandler,
                 [this, label](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs*) {
                     auto* page = page_of(label);
@@ -333,13 +329,11 @@ void WebViewPages::attach_web_view(Page& page)
                     }
                     return S_OK;
                 });
-            view.add_NavigationCompleted(completed, &token);
-            completed->Release();
+            view.add_NavigationCompleted(completed.Get(), &token);
             view.Navigate(wide(page->address).c_str());
             return S_OK;
         });
-    const HRESULT started = environment_->CreateCoreWebView2Controller(page.window, handler);
-    handler->Release();
+    const HRESULT started = environment_->CreateCoreWebView2Controller(page.window, handler.Get());
     if (FAILED(started))
         std::fprintf(stderr, "the web view of window '%s' could not be made: %s\n", page.label.c_str(),
             system_error_text(static_cast<std::uint32_t>(started)).c_str());

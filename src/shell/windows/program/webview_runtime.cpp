@@ -204,17 +204,16 @@ WebViewRuntime::~WebViewRuntime()
 Status WebViewRuntime::create_environment(
     const std::filesystem::path& user_data, std::function<void(HRESULT, ICoreWebView2Environment*)> done) const
 {
-    auto* options = new EnvironmentOptions();
-    auto* handler = make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
+    Microsoft::WRL::ComPtr<EnvironmentOptions> options;
+    options.Attach(new EnvironmentOptions());
+    auto handler = make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
         IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
         [done = std::move(done)](HRESULT result, ICoreWebView2Environment* environment) {
             done(result, environment);
             return S_OK;
         });
-    const HRESULT started
-        = create_(nullptr, user_data.c_str(), static_cast<ICoreWebView2EnvironmentOptions*>(options), handler);
-    handler->Release();
-    options->Release();
+    const HRESULT started = create_(
+        nullptr, user_data.c_str(), static_cast<ICoreWebView2EnvironmentOptions*>(options.Get()), handler.Get());
     if (FAILED(started))
         return fail(
             "the WebView2 environment could not be created: " + system_error_text(static_cast<std::uint32_t>(started)));

@@ -4,7 +4,7 @@
 
 #include <glib-object.h>
 
-namespace quill::linux_shell {
+namespace quill {
 
 // Owns one reference to a GObject and drops it when it goes. `adopt` takes a reference the caller
 // already owns (what a *_new function returns); `share` adds one of its own.
@@ -51,4 +51,4 @@ private:
     Object* object_ = nullptr;
 };
 
-} // namespace quill::linux_shell
+} // namespace quill
