@@ -1,7 +1,9 @@
 #include <windows.h>
 
+#include "core/launching/windows_system_programs.h"
 #include "core/text/path_text.h"
 #include "platform/windows/process_start.h"
+#include "platform/windows/program_folders.h"
 #include "platform/windows/shell_execute.h"
 #include "platform/windows/windows_platform_impl.h"
 
@@ -18,12 +20,15 @@ Status WindowsPlatform::open_with_default_handler(const std::filesystem::path& f
 
 Status WindowsPlatform::open_folder(const std::filesystem::path& folder)
 {
-    return start_process({ "explorer", path_text(folder) }, true);
+    return open_folder_with("explorer", folder);
 }
 
 Status WindowsPlatform::open_folder_with(const std::string& program, const std::filesystem::path& folder)
 {
-    return start_process({ program, path_text(folder) }, true);
+    auto started = start_detached(launching::folder_opener_start(program, path_text(folder), program_folders()));
+    if (!started)
+        return fail(started.error());
+    return {};
 }
 
 Status WindowsPlatform::run_elevated(
