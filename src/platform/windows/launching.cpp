@@ -1,10 +1,12 @@
 #include <windows.h>
 
+#include "core/launching/windows_command_line.h"
 #include "core/launching/windows_system_programs.h"
 #include "core/text/path_text.h"
 #include "platform/windows/process_start.h"
 #include "platform/windows/program_folders.h"
 #include "platform/windows/shell_execute.h"
+#include "platform/windows/wide_text.h"
 #include "platform/windows/windows_platform_impl.h"
 
 namespace quill {
@@ -31,11 +33,9 @@ Status WindowsPlatform::open_folder_with(const std::string& program, const std::
     return {};
 }
 
-Status WindowsPlatform::run_elevated(
-    const std::filesystem::path& program, const std::vector<std::string>& /*arguments*/)
+Status WindowsPlatform::run_elevated(const std::filesystem::path& program, const std::vector<std::string>& arguments)
 {
-    // Shortcuts here yield their program alone, so there are never arguments to pass.
-    return shell_run_elevated(program);
+    return shell_run_elevated(program, wide(launching::windows_command_line(arguments)));
 }
 
 std::filesystem::path WindowsPlatform::temp_dir()

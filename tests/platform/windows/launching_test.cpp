@@ -173,6 +173,18 @@ TEST(Launching, ElevatedStartOfAMissingFileReportsTheShellsCode)
     EXPECT_EQ(started.error(), "ShellExecuteW failed (code 2)");
 }
 
+// Wine has no elevation: "runas" runs the program unelevated, which shows what it was given.
+TEST(Launching, ElevatedStartPassesTheArgumentsWhole)
+{
+    auto platform = make_windows_platform({});
+    ScratchFolder scratch;
+    const auto probe = scratch.path() / L"quill-probe.exe";
+    std::filesystem::copy_file(probe_program(), probe);
+    auto started = platform->run_elevated(probe, { "two words", "x;y", "say \"hi\"" });
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_EQ(wait_for_file(scratch.path() / L"report.txt"), "two words\nx;y\nsay \"hi\"\n");
+}
+
 // The search for a bare program name looks in the launcher's folder and the current folder before
 // the system's: the system's own programs must start from the system's folders even with files of
 // their names in the current folder (here copies of the probe, which would report that they ran).
