@@ -47,12 +47,13 @@ step "build and test: windows (MinGW-w64, run under Wine)"
 # it again (QUILL_PAGE_READY): nothing changes it in between.
 (cd ui && npm ci --no-audit --no-fund >/dev/null && npx vite build >/dev/null)
 export QUILL_PAGE_READY=1
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
-ctest --preset windows
+# One Windows build, the optimised one that the package is made from: the Wine suites test what ships.
+cmake --preset windows-release >/dev/null
+cmake --build --preset windows-release -j "$jobs"
+ctest --preset windows-release
 
 step "page: browser tests against the Windows test bridge (Win32 backend under Wine)"
-./scripts/test-ui-windows.sh
+QUILL_WINDOWS_BUILD_DIR=build/windows-release ./scripts/test-ui-windows.sh
 
 step "static analysis"
 # clang 16 reads libstdc++'s <expected>; the fuzz configuration is the clang build of every source.

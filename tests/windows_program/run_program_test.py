@@ -8,7 +8,8 @@ Wine has no WebView2 runtime, so every start here meets the missing runtime. Che
 - while the first start holds the single-instance mark (its message box is open), a second start
   exits 0 at once and changes nothing;
 - once the first has ended, the mark is free: a third start is not turned away but meets the
-  missing runtime again; no WebView2 data folder is left in the user's profile.
+  missing runtime again; no WebView2 data folder is left in the user's profile;
+- the packed program is stripped whole (no symbol table, no debugging sections).
 
 Usage: run_program_test.py --zip ZIP --wine-state DIR --wine-run SCRIPT
 """
@@ -17,6 +18,7 @@ import argparse
 import glob
 import os
 import pathlib
+import struct
 import subprocess
 import sys
 import tempfile
@@ -71,6 +73,41 @@ class Wine:
         self.xdotool("key", "Return")
 
 
+class PortableExecutable:
+    """The parts of a PE image the checks below read: its sections and its symbol table's size."""
+
+    def __init__(self, data):
+        self.data = data
+        if data[:2] != b"MZ":
+            fail("the packed program is not a PE image")
+        header = struct.unpack_from("<I", data, 0x3C)[0]
+        if data[header:header + 4] != b"PE\0\0":
+            fail("the packed program has no PE header")
+        (_, sections, _, self.symbol_table, self.symbols, optional_size, _) = struct.unpack_from(
+            "<HHIIIHH", data, header + 4)
+        optional = header + 24
+        strings = self.symbol_table + 18 * self.symbols
+        self.sections = []
+        for index in range(sections):
+            entry = optional + optional_size + 40 * index
+            name = data[entry:entry + 8].rstrip(b"\0").decode("ascii", errors="replace")
+            if name.startswith("/") and self.symbol_table:
+                start = strings + int(name[1:])
+                name = data[start:data.index(b"\0", start)].decode("ascii", errors="replace")
+            size, rva, raw_size, raw = struct.unpack_from("<IIII", data, entry + 8)
+            self.sections.append((name, rva, max(size, raw_size), raw))
+
+
+def check_packed_program(program):
+    image = PortableExecutable(program.read_bytes())
+    if image.symbol_table or image.symbols:
+        fail(f"the packed program keeps a symbol table of {image.symbols} entries")
+    debugging = [name for name, *_ in image.sections if name.startswith(".debug")]
+    if debugging:
+        fail(f"the packed program keeps debugging sections: {debugging}")
+    print("package: the program is stripped", flush=True)
+
+
 def finish(process, seconds=60):
     try:
         out, err = process.communicate(timeout=seconds)
@@ -106,6 +143,7 @@ def main():
                      "licenses/WebView2-LICENSE.txt", "licenses/WebView2-NOTICE.txt"):
             if name not in packaged:
                 fail(f"the package lacks {name}: {packaged}")
+        check_packed_program(program)
 
         first = wine.start(program)
         box = wine.wait_for_box(first)
