@@ -9,7 +9,8 @@ Wine has no WebView2 runtime, so every start here meets the missing runtime. Che
   exits 0 at once and changes nothing;
 - once the first has ended, the mark is free: a third start is not turned away but meets the
   missing runtime again; no WebView2 data folder is left in the user's profile;
-- the packed program is stripped whole (no symbol table, no debugging sections).
+- the packed program is stripped whole (no symbol table, no debugging sections), and the manifest
+  it carries, read out of its resources as Windows reads it, declares it aware of long paths.
 
 Usage: run_program_test.py --zip ZIP --wine-state DIR --wine-run SCRIPT
 """
@@ -23,6 +24,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ElementTree
 import zipfile
 
 RUNTIME_MISSING = "WebView2 ランタイムがインストールされていないため、Quillmere を起動できません。"
@@ -74,7 +76,11 @@ class Wine:
 
 
 class PortableExecutable:
-    """The parts of a PE image the checks below read: its sections and its symbol table's size."""
+    """The parts of a PE image the checks below read: its sections, its symbol table's size and its
+    resources."""
+
+    RESOURCE_DIRECTORY = 2
+    MANIFEST_TYPE = 24
 
     def __init__(self, data):
         self.data = data
@@ -86,6 +92,9 @@ class PortableExecutable:
         (_, sections, _, self.symbol_table, self.symbols, optional_size, _) = struct.unpack_from(
             "<HHIIIHH", data, header + 4)
         optional = header + 24
+        magic = struct.unpack_from("<H", data, optional)[0]
+        directories = optional + (112 if magic == 0x20B else 96)
+        self.resources_rva = struct.unpack_from("<I", data, directories + 8 * self.RESOURCE_DIRECTORY)[0]
         strings = self.symbol_table + 18 * self.symbols
         self.sections = []
         for index in range(sections):
@@ -97,6 +106,39 @@ class PortableExecutable:
             size, rva, raw_size, raw = struct.unpack_from("<IIII", data, entry + 8)
             self.sections.append((name, rva, max(size, raw_size), raw))
 
+    def offset(self, rva):
+        for _, start, size, raw in self.sections:
+            if start <= rva < start + size:
+                return raw + rva - start
+        fail(f"address {rva:#x} lies in no section")
+
+    def resource(self, kind):
+        """The first resource of this type (any name, any language), as bytes; None without one."""
+        if not self.resources_rva:
+            return None
+        base = self.offset(self.resources_rva)
+
+        def entries(directory):
+            named, numbered = struct.unpack_from("<HH", self.data, directory + 12)
+            for index in range(named + numbered):
+                yield struct.unpack_from("<II", self.data, directory + 16 + 8 * index)
+
+        for name, target in entries(base):
+            if name != kind or not target & 0x80000000:
+                continue
+            level = base + (target & 0x7FFFFFFF)
+            while True:
+                _, target = next(entries(level), (None, None))
+                if target is None:
+                    return None
+                if not target & 0x80000000:
+                    break
+                level = base + (target & 0x7FFFFFFF)
+            rva, size = struct.unpack_from("<II", self.data, base + target)
+            start = self.offset(rva)
+            return self.data[start:start + size]
+        return None
+
 
 def check_packed_program(program):
     image = PortableExecutable(program.read_bytes())
@@ -105,7 +147,16 @@ def check_packed_program(program):
     debugging = [name for name, *_ in image.sections if name.startswith(".debug")]
     if debugging:
         fail(f"the packed program keeps debugging sections: {debugging}")
-    print("package: the program is stripped", flush=True)
+    manifest = image.resource(PortableExecutable.MANIFEST_TYPE)
+    if manifest is None:
+        fail("the packed program carries no manifest")
+    settings = "{urn:schemas-microsoft-com:asm.v3}"
+    aware = ElementTree.fromstring(manifest).findall(
+        f"{settings}application/{settings}windowsSettings/"
+        "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}longPathAware")
+    if [element.text for element in aware] != ["true"]:
+        fail(f"the manifest does not declare long paths: {manifest.decode(errors='replace')}")
+    print("package: the program is stripped and its manifest declares long paths", flush=True)
 
 
 def finish(process, seconds=60):
