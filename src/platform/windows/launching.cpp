@@ -6,6 +6,7 @@
 #include "platform/windows/process_start.h"
 #include "platform/windows/program_folders.h"
 #include "platform/windows/shell_execute.h"
+#include "platform/windows/shell_link.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_platform_impl.h"
 
@@ -35,6 +36,12 @@ Status WindowsPlatform::open_folder_with(const std::string& program, const std::
 
 Status WindowsPlatform::run_elevated(const std::filesystem::path& program, const std::vector<std::string>& arguments)
 {
+    // A shortcut is elevated as it runs when opened: its program with its arguments, in its
+    // working folder.
+    if (classify_file(program) == FileRole::Shortcut) {
+        if (auto link = read_shell_link(program); link && !link->target.empty())
+            return shell_run_elevated(link->target, link->arguments, link->working_folder);
+    }
     return shell_run_elevated(program, wide(launching::windows_command_line(arguments)));
 }
 
