@@ -100,12 +100,13 @@ done
 # NuGet (fetched when missing); CTest runs their tests under Wine with an X server of their own.
 step "build and test: windows (MinGW-w64, run under Wine)"
 ./scripts/fetch-windows-deps.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
-ctest --preset windows
+# One Windows build, the optimised one that the package is made from: the Wine suites test what ships.
+cmake --preset windows-release >/dev/null
+cmake --build --preset windows-release -j "$jobs"
+ctest --preset windows-release
 
 step "page: browser tests against the Windows test bridge (Win32 backend under Wine)"
-./scripts/test-ui-windows.sh
+QUILL_WINDOWS_BUILD_DIR=build/windows-release ./scripts/test-ui-windows.sh
 
 step "fuzz, with the page's checks and browser tests beside it"
 cmake --build --preset fuzz --target fuzzers -j "$jobs"

@@ -129,6 +129,20 @@ TEST_F(LaunchCommandsTest, ElevationStartsAShortcutsProgramAndPassesTheSystemsTe
     EXPECT_EQ(launches_of("notes").first, 1);
 }
 
+// A Windows link that passes arguments keeps them, its working folder and its settings only when
+// the shortcut itself is started; its program alone would open something else.
+TEST_F(LaunchCommandsTest, ElevationStartsAShortcutThatPassesArgumentsAsItself)
+{
+    write_file(app_.dir / "Web App.lnk", "");
+    const auto program = (app_.dir / "Tool.exe").string();
+    app_.platform.shortcuts[app_.dir / "Web App.lnk"]
+        = { "Web App", program, (app_.dir / "Web App.lnk").string(), program + "\n--app-id=x" };
+    store("web", app_.dir / "Web App.lnk");
+    ASSERT_TRUE(call("launch_app_as_admin", { { "appId", "web" } }));
+    EXPECT_EQ(app_.platform.calls().elevated, std::vector<std::filesystem::path> { app_.dir / "Web App.lnk" });
+    EXPECT_EQ(app_.platform.calls().elevated_arguments, std::vector<std::vector<std::string>> { {} });
+}
+
 TEST_F(LaunchCommandsTest, OpenItemOpensFoldersInTheFileManagerAndFilesInTheirProgram)
 {
     store("docs", app_.dir.path(), "folder");

@@ -8,7 +8,9 @@ Wine has no WebView2 runtime, so every start here meets the missing runtime. Che
 - while the first start holds the single-instance mark (its message box is open), a second start
   exits 0 at once and changes nothing;
 - once the first has ended, the mark is free: a third start is not turned away but meets the
-  missing runtime again; no WebView2 data folder is left in the user's profile.
+  missing runtime again; no WebView2 data folder is left in the user's profile;
+- the packed program is stripped whole (no symbol table, no debugging sections), and the manifest
+  it carries, read out of its resources as Windows reads it, declares it aware of long paths.
 
 Usage: run_program_test.py --zip ZIP --wine-state DIR --wine-run SCRIPT
 """
@@ -17,10 +19,12 @@ import argparse
 import glob
 import os
 import pathlib
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ElementTree
 import zipfile
 
 RUNTIME_MISSING = "WebView2 ランタイムがインストールされていないため、Quillmere を起動できません。"
@@ -71,6 +75,90 @@ class Wine:
         self.xdotool("key", "Return")
 
 
+class PortableExecutable:
+    """The parts of a PE image the checks below read: its sections, its symbol table's size and its
+    resources."""
+
+    RESOURCE_DIRECTORY = 2
+    MANIFEST_TYPE = 24
+
+    def __init__(self, data):
+        self.data = data
+        if data[:2] != b"MZ":
+            fail("the packed program is not a PE image")
+        header = struct.unpack_from("<I", data, 0x3C)[0]
+        if data[header:header + 4] != b"PE\0\0":
+            fail("the packed program has no PE header")
+        (_, sections, _, self.symbol_table, self.symbols, optional_size, _) = struct.unpack_from(
+            "<HHIIIHH", data, header + 4)
+        optional = header + 24
+        magic = struct.unpack_from("<H", data, optional)[0]
+        directories = optional + (112 if magic == 0x20B else 96)
+        self.resources_rva = struct.unpack_from("<I", data, directories + 8 * self.RESOURCE_DIRECTORY)[0]
+        strings = self.symbol_table + 18 * self.symbols
+        self.sections = []
+        for index in range(sections):
+            entry = optional + optional_size + 40 * index
+            name = data[entry:entry + 8].rstrip(b"\0").decode("ascii", errors="replace")
+            if name.startswith("/") and self.symbol_table:
+                start = strings + int(name[1:])
+                name = data[start:data.index(b"\0", start)].decode("ascii", errors="replace")
+            size, rva, raw_size, raw = struct.unpack_from("<IIII", data, entry + 8)
+            self.sections.append((name, rva, max(size, raw_size), raw))
+
+    def offset(self, rva):
+        for _, start, size, raw in self.sections:
+            if start <= rva < start + size:
+                return raw + rva - start
+        fail(f"address {rva:#x} lies in no section")
+
+    def resource(self, kind):
+        """The first resource of this type (any name, any language), as bytes; None without one."""
+        if not self.resources_rva:
+            return None
+        base = self.offset(self.resources_rva)
+
+        def entries(directory):
+            named, numbered = struct.unpack_from("<HH", self.data, directory + 12)
+            for index in range(named + numbered):
+                yield struct.unpack_from("<II", self.data, directory + 16 + 8 * index)
+
+        for name, target in entries(base):
+            if name != kind or not target & 0x80000000:
+                continue
+            level = base + (target & 0x7FFFFFFF)
+            while True:
+                _, target = next(entries(level), (None, None))
+                if target is None:
+                    return None
+                if not target & 0x80000000:
+                    break
+                level = base + (target & 0x7FFFFFFF)
+            rva, size = struct.unpack_from("<II", self.data, base + target)
+            start = self.offset(rva)
+            return self.data[start:start + size]
+        return None
+
+
+def check_packed_program(program):
+    image = PortableExecutable(program.read_bytes())
+    if image.symbol_table or image.symbols:
+        fail(f"the packed program keeps a symbol table of {image.symbols} entries")
+    debugging = [name for name, *_ in image.sections if name.startswith(".debug")]
+    if debugging:
+        fail(f"the packed program keeps debugging sections: {debugging}")
+    manifest = image.resource(PortableExecutable.MANIFEST_TYPE)
+    if manifest is None:
+        fail("the packed program carries no manifest")
+    settings = "{urn:schemas-microsoft-com:asm.v3}"
+    aware = ElementTree.fromstring(manifest).findall(
+        f"{settings}application/{settings}windowsSettings/"
+        "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}longPathAware")
+    if [element.text for element in aware] != ["true"]:
+        fail(f"the manifest does not declare long paths: {manifest.decode(errors='replace')}")
+    print("package: the program is stripped and its manifest declares long paths", flush=True)
+
+
 def finish(process, seconds=60):
     try:
         out, err = process.communicate(timeout=seconds)
@@ -106,6 +194,7 @@ def main():
                      "licenses/WebView2-LICENSE.txt", "licenses/WebView2-NOTICE.txt"):
             if name not in packaged:
                 fail(f"the package lacks {name}: {packaged}")
+        check_packed_program(program)
 
         first = wine.start(program)
         box = wine.wait_for_box(first)

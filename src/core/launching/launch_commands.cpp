@@ -134,7 +134,11 @@ Status launch_app_as_admin(CoreServices& context, const std::string& app_id)
     if (context.platform.classify_file(program) == FileRole::Shortcut) {
         if (auto target = scan::resolve_program_shortcut(context.platform, program)) {
             if (target->command.empty()) {
-                program = path_from_text(target->program);
+                // A shortcut that gives its program arguments, as one text the program reads by
+                // its own rules (a Windows link), is elevated as itself: the system then starts the
+                // program with them, in the shortcut's working folder.
+                if (target->identity.empty() || target->identity == target->program)
+                    program = path_from_text(target->program);
             } else {
                 program = path_from_text(target->command.front());
                 arguments.assign(target->command.begin() + 1, target->command.end());

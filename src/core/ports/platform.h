@@ -89,7 +89,7 @@ struct Platform {
     // argument. Names of programs that this desktop lacks but has an equivalent of are mapped to it.
     virtual Status open_folder_with(const std::string& program, const std::filesystem::path& folder) = 0;
     // Starts a program with administrator rights and these arguments (those a shortcut starts it
-    // with; Windows shortcuts give none); the error text is the whole message to show.
+    // with), or a shortcut as itself; the error text is the whole message to show.
     virtual Status run_elevated(const std::filesystem::path& program, const std::vector<std::string>& arguments) = 0;
 
     // Every running process in the system's order; nothing when the list cannot be taken.

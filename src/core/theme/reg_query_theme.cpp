@@ -1,11 +1,13 @@
 #include "core/theme/reg_query_theme.h"
 
+#include "core/launching/windows_system_programs.h"
+
 namespace quill::theme {
 
-std::vector<std::string> light_theme_query_command()
+std::vector<std::string> light_theme_query_command(std::string_view system_folder)
 {
-    return { "reg", "query", R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize)", "/v",
-        "AppsUseLightTheme" };
+    return { launching::system_program_path(system_folder, "reg.exe"), "query",
+        R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize)", "/v", "AppsUseLightTheme" };
 }
 
 bool reg_query_says_dark(std::string_view output)

@@ -24,10 +24,11 @@ Result<std::string> command_output(const std::vector<std::string>& arguments)
     startup.hStdOutput = write_end;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    const std::wstring application = arguments.empty() ? std::wstring() : wide(arguments.front());
     std::wstring command_line = wide(launching::windows_command_line(arguments));
     PROCESS_INFORMATION process {};
-    const BOOL created
-        = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    const BOOL created = CreateProcessW(
+        application.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     const std::string failure = created ? std::string() : last_error_text();
     // The parent's copy of the write end must go, or the read below never sees the end.
     CloseHandle(write_end);

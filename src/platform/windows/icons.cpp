@@ -8,16 +8,47 @@
 #include "platform/windows/com_apartment.h"
 #include "platform/windows/icon_pixels.h"
 #include "platform/windows/png_encoder.h"
+#include "platform/windows/shell_link.h"
 #include "platform/windows/windows_platform_impl.h"
 
 namespace quill {
 
 using namespace windows_desktop;
 
+namespace {
+
+struct IconSource {
+    std::wstring file;
+    int index = 0;
+};
+
+// A link file holds no icon that the reader finds: the icon its link names, else its program's.
+IconSource icon_source(const std::filesystem::path& file)
+{
+    if (_wcsicmp(file.extension().c_str(), L".lnk") != 0)
+        return { file.wstring() };
+    auto link = read_shell_link(file);
+    if (!link)
+        return { file.wstring() };
+    if (!link->icon_file.empty()) {
+        // Installers write the location with %SystemRoot% and the like.
+        wchar_t expanded[MAX_PATH + 1] = {};
+        const DWORD length = ExpandEnvironmentStringsW(link->icon_file.c_str(), expanded, MAX_PATH + 1);
+        if (length > 0 && length <= MAX_PATH + 1)
+            return { expanded, link->icon_index };
+    }
+    if (!link->target.empty())
+        return { link->target.wstring() };
+    return { file.wstring() };
+}
+
+} // namespace
+
 std::optional<RgbaImage> WindowsPlatform::program_icon(const std::filesystem::path& program)
 {
+    const auto source = icon_source(program);
     HICON large = nullptr;
-    if (ExtractIconExW(program.wstring().c_str(), 0, &large, nullptr, 1) == 0 || large == INVALID_HANDLE_VALUE)
+    if (ExtractIconExW(source.file.c_str(), source.index, &large, nullptr, 1) == 0 || large == INVALID_HANDLE_VALUE)
         return std::nullopt;
     return take_icon_pixels(large);
 }

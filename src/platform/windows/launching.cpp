@@ -1,8 +1,13 @@
 #include <windows.h>
 
+#include "core/launching/windows_command_line.h"
+#include "core/launching/windows_system_programs.h"
 #include "core/text/path_text.h"
 #include "platform/windows/process_start.h"
+#include "platform/windows/program_folders.h"
 #include "platform/windows/shell_execute.h"
+#include "platform/windows/shell_link.h"
+#include "platform/windows/wide_text.h"
 #include "platform/windows/windows_platform_impl.h"
 
 namespace quill {
@@ -18,19 +23,26 @@ Status WindowsPlatform::open_with_default_handler(const std::filesystem::path& f
 
 Status WindowsPlatform::open_folder(const std::filesystem::path& folder)
 {
-    return start_process({ "explorer", path_text(folder) }, true);
+    return open_folder_with("explorer", folder);
 }
 
 Status WindowsPlatform::open_folder_with(const std::string& program, const std::filesystem::path& folder)
 {
-    return start_process({ program, path_text(folder) }, true);
+    auto started = start_detached(launching::folder_opener_start(program, path_text(folder), program_folders()));
+    if (!started)
+        return fail(started.error());
+    return {};
 }
 
-Status WindowsPlatform::run_elevated(
-    const std::filesystem::path& program, const std::vector<std::string>& /*arguments*/)
+Status WindowsPlatform::run_elevated(const std::filesystem::path& program, const std::vector<std::string>& arguments)
 {
-    // Shortcuts here yield their program alone, so there are never arguments to pass.
-    return shell_run_elevated(program);
+    // A shortcut is elevated as it runs when opened: its program with its arguments, in its
+    // working folder.
+    if (classify_file(program) == FileRole::Shortcut) {
+        if (auto link = read_shell_link(program); link && !link->target.empty())
+            return shell_run_elevated(link->target, link->arguments, link->working_folder);
+    }
+    return shell_run_elevated(program, wide(launching::windows_command_line(arguments)));
 }
 
 std::filesystem::path WindowsPlatform::temp_dir()

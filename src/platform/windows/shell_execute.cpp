@@ -31,12 +31,14 @@ Status shell_open(const std::filesystem::path& file)
     return {};
 }
 
-Status shell_run_elevated(const std::filesystem::path& file)
+Status shell_run_elevated(
+    const std::filesystem::path& file, const std::wstring& parameters, const std::filesystem::path& working_folder)
 {
     ComApartment apartment;
     const std::wstring path = file.wstring();
-    auto result
-        = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"runas", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const std::wstring folder = working_folder.wstring();
+    auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"runas", path.c_str(),
+        parameters.empty() ? nullptr : parameters.c_str(), folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL));
     if (result <= 32)
         return fail("ShellExecuteW failed (code " + std::to_string(result) + ")");
     return {};

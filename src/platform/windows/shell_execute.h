@@ -11,8 +11,10 @@ namespace quill::windows_desktop {
 // target, a document opens in its handler. No command interpreter reads the path.
 Status shell_open(const std::filesystem::path& file);
 
-// Starts a file with the verb "runas" (administrator rights); a refusal or failure is
+// Starts a file with the verb "runas" (administrator rights), given `parameters` as the rest of
+// its command line, in `working_folder` (empty: the system's choice). A refusal or failure is
 // "ShellExecuteW failed (code N)" with the shell's return value.
-Status shell_run_elevated(const std::filesystem::path& file);
+Status shell_run_elevated(const std::filesystem::path& file, const std::wstring& parameters = {},
+    const std::filesystem::path& working_folder = {});
 
 } // namespace quill::windows_desktop

@@ -1,16 +1,9 @@
 // Program files, shell links and the Start Menu folders.
 
-// clang-format off
-#include <windows.h> // first: the headers below use its types
-#include <objbase.h>
-#include <objidl.h>
-#include <shlobj.h>
-#include <shobjidl.h>
-#include <wrl/client.h>
-// clang-format on
+#include <windows.h>
 
 #include "core/text/path_text.h"
-#include "platform/windows/com_apartment.h"
+#include "platform/windows/shell_link.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_platform_impl.h"
 
@@ -37,27 +30,9 @@ bool is_existing_file(const std::filesystem::path& file)
     return std::filesystem::is_regular_file(file, error);
 }
 
-// The path a shell link points at, or nothing when it cannot be read or points nowhere.
-std::optional<std::filesystem::path> link_target(const std::filesystem::path& shortcut)
+bool is_blank(std::wstring_view text)
 {
-    ComApartment apartment;
-    Microsoft::WRL::ComPtr<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-            reinterpret_cast<void**>(link.GetAddressOf()))))
-        return std::nullopt;
-    Microsoft::WRL::ComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.GetAddressOf()))))
-        return std::nullopt;
-    if (FAILED(file->Load(shortcut.wstring().c_str(), STGM_READ)))
-        return std::nullopt;
-    wchar_t target[MAX_PATH + 1] = {};
-    if (FAILED(link->GetPath(target, MAX_PATH, nullptr, 0)))
-        return std::nullopt;
-    std::wstring_view text(target, MAX_PATH);
-    text = text.substr(0, text.find(L'\0'));
-    if (text.empty())
-        return std::nullopt;
-    return std::filesystem::path(text);
+    return text.find_first_not_of(L" \t") == std::wstring_view::npos;
 }
 
 std::optional<std::string> programs_folder_under(const std::optional<std::string>& root)
@@ -85,18 +60,30 @@ FileRole WindowsPlatform::classify_file(const std::filesystem::path& file)
 
 std::optional<ShortcutTarget> WindowsPlatform::resolve_shortcut(const std::filesystem::path& shortcut)
 {
-    auto target = link_target(shortcut);
-    if (!target || lower_case_extension(*target) != L".exe" || !is_existing_file(*target))
+    auto link = read_shell_link(shortcut);
+    if (!link || link->target.empty() || lower_case_extension(link->target) != L".exe"
+        || !is_existing_file(link->target))
         return std::nullopt;
-    const std::string program = path_text(*target);
+    const std::string program = path_text(link->target);
     // The shortcut's own name is what the Start Menu shows; the program's file name stands in for
     // a name that is not text.
     const std::wstring stem = shortcut.stem().wstring();
-    const std::string name = !stem.empty() && is_well_formed_utf16(stem) ? narrow(stem) : path_text(target->filename());
-    // The item opens the program itself: its icon comes from the program (a link file carries
-    // none that the icon reader finds), and the program is catalogued once, however many links
-    // lead to it; exclusion patterns match the program's path.
-    return ShortcutTarget { name, program, program };
+    const std::string name
+        = !stem.empty() && is_well_formed_utf16(stem) ? narrow(stem) : path_text(link->target.filename());
+    if (is_blank(link->arguments) && !link->run_as_administrator) {
+        // The item opens the program itself: its icon comes from the program (a link file carries
+        // none that the icon reader finds), and the program is catalogued once, however many
+        // links lead to it; exclusion patterns match the program's path.
+        return ShortcutTarget { name, program, program };
+    }
+    // A link that gives its program arguments (a browser's web app or profile) or administrator
+    // rights is an item of its own that opens the link itself, so that the system starts the
+    // program with its arguments, in its working folder and with its rights. Links to one program
+    // with the same arguments are still one item.
+    std::string identity = program + '\n' + (is_well_formed_utf16(link->arguments) ? narrow(link->arguments) : "");
+    if (link->run_as_administrator)
+        identity += "\nas administrator";
+    return ShortcutTarget { name, program, path_text(shortcut), std::move(identity) };
 }
 
 std::vector<std::filesystem::path> WindowsPlatform::folders_scanned_for(const std::filesystem::path& folder)

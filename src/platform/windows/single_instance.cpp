@@ -6,7 +6,9 @@ namespace quill::windows_desktop {
 
 std::unique_ptr<SingleInstance> SingleInstance::claim()
 {
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Global\\TarnwickLauncher_SI");
+    // The session's namespace: one launcher per signed-in user, so that a second user on the same
+    // machine (fast user switching, a terminal server) gets a launcher of their own.
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Local\\TarnwickLauncher_SI");
     if (mutex == nullptr)
         return nullptr;
     if (GetLastError() == ERROR_ALREADY_EXISTS) {

@@ -1,6 +1,7 @@
 #include "shell/windows/tray_icon.h"
 
 #include <array>
+#include <cstdio>
 #include <future>
 #include <thread>
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr UINT icon_message = WM_APP + 10;
 constexpr UINT icon_id = 1;
+constexpr UINT_PTR retry_timer = 1;
 constexpr const wchar_t* window_class_name = L"QuillmereTrayWindow";
 
 struct MenuEntry {
@@ -37,20 +39,57 @@ constexpr std::array<MenuEntry, 4> menu_entries { {
 struct TrayIcon::State {
     HICON icon = nullptr;
     std::function<void(std::string_view)> on_choice;
+    NotificationArea area;
     std::thread thread;
     DWORD thread_id = 0;
     HWND window = nullptr;
     HMENU menu = nullptr;
+    // Sent to every top-level window when the taskbar is created, as Explorer starts again.
+    UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+    int retries_left = 0;
 
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     {
         auto* state = reinterpret_cast<State*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (state != nullptr && message == icon_message
-            && (LOWORD(lparam) == WM_LBUTTONUP || LOWORD(lparam) == WM_RBUTTONUP)) {
+        if (state == nullptr)
+            return DefWindowProcW(window, message, wparam, lparam);
+        if (message == icon_message && (LOWORD(lparam) == WM_LBUTTONUP || LOWORD(lparam) == WM_RBUTTONUP)) {
             state->open_menu();
             return 0;
         }
+        if (message == state->taskbar_created && message != 0) {
+            // The new taskbar knows no icons: ours is added again.
+            state->retries_left = retries;
+            state->add_icon();
+            return 0;
+        }
+        if (message == WM_TIMER && wparam == retry_timer) {
+            state->add_icon();
+            return 0;
+        }
         return DefWindowProcW(window, message, wparam, lparam);
+    }
+
+    // Offers the icon to the notification area; a refusal (the shell not ready yet, at logon) is
+    // offered again on a timer until the retries run out. A "TaskbarCreated" still brings it back.
+    void add_icon()
+    {
+        NOTIFYICONDATAW data = icon_data();
+        data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+        data.uCallbackMessage = icon_message;
+        data.hIcon = icon;
+        wcsncpy(data.szTip, L"Quillmere", std::size(data.szTip) - 1);
+        // An icon the area still shows (a "TaskbarCreated" that did not lose it) is only updated.
+        if (area(NIM_ADD, &data) || area(NIM_MODIFY, &data)) {
+            KillTimer(window, retry_timer);
+            return;
+        }
+        if (retries_left-- > 0) {
+            SetTimer(window, retry_timer, retry_milliseconds, nullptr);
+            return;
+        }
+        KillTimer(window, retry_timer);
+        std::fprintf(stderr, "the notification area refused the icon %d times\n", retries + 1);
     }
 
     void open_menu()
@@ -83,19 +122,18 @@ struct TrayIcon::State {
         window_class.hInstance = GetModuleHandleW(nullptr);
         window_class.lpszClassName = window_class_name;
         RegisterClassW(&window_class); // fails harmlessly when a second icon registers it again
-        window = CreateWindowExW(
-            0, window_class_name, L"Quillmere", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, window_class.hInstance, nullptr);
+        // A top-level window that is never shown; a tool window, so that it never gets a taskbar
+        // button either.
+        window = CreateWindowExW(WS_EX_TOOLWINDOW, window_class_name, L"Quillmere", WS_POPUP, 0, 0, 0, 0, nullptr,
+            nullptr, window_class.hInstance, nullptr);
         if (window == nullptr)
             return fail(last_error_text());
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-
-        NOTIFYICONDATAW data = icon_data();
-        data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-        data.uCallbackMessage = icon_message;
-        data.hIcon = icon;
-        wcsncpy(data.szTip, L"Quillmere", std::size(data.szTip) - 1);
-        if (!Shell_NotifyIconW(NIM_ADD, &data))
-            return fail("the notification area refused the icon");
+        // Broadcasts reach a process of higher integrity only when it lets them in.
+        if (taskbar_created != 0)
+            ChangeWindowMessageFilterEx(window, taskbar_created, MSGFLT_ALLOW, nullptr);
+        retries_left = retries;
+        add_icon();
         return {};
     }
 
@@ -111,8 +149,9 @@ struct TrayIcon::State {
     void tear_down()
     {
         if (window != nullptr) {
+            KillTimer(window, retry_timer);
             NOTIFYICONDATAW data = icon_data();
-            Shell_NotifyIconW(NIM_DELETE, &data);
+            area(NIM_DELETE, &data);
             DestroyWindow(window);
         }
         if (menu != nullptr)
@@ -134,13 +173,17 @@ struct TrayIcon::State {
     }
 };
 
-Result<std::unique_ptr<TrayIcon>> TrayIcon::create(void* icon, std::function<void(std::string_view)> on_choice)
+Result<std::unique_ptr<TrayIcon>> TrayIcon::create(
+    void* icon, std::function<void(std::string_view)> on_choice, NotificationArea area)
 {
     if (icon == nullptr)
         return fail("no app icon");
     auto state = std::make_unique<State>();
     state->icon = static_cast<HICON>(icon);
     state->on_choice = std::move(on_choice);
+    state->area = area ? std::move(area) : [](unsigned long command, void* data) {
+        return Shell_NotifyIconW(command, static_cast<NOTIFYICONDATAW*>(data)) != FALSE;
+    };
     std::promise<Status> built;
     auto result = built.get_future();
     state->thread = std::thread([raw = state.get(), &built] { raw->run(built); });

@@ -73,12 +73,17 @@ TEST(LaunchKey, IsTheLowerCasedFileNameOfWhatActuallyRuns)
     FakePlatform platform;
     platform.shortcuts[dir / "Editor.lnk"] = { "Editor", (dir / "App.EXE").string(), (dir / "App.EXE").string() };
     platform.shortcuts[dir / "Setup Helper.lnk"] = { "Setup", (dir / "setup.exe").string(), "" };
+    write_file(dir / "Web App.lnk", "");
+    const auto app = (dir / "App.EXE").string();
+    platform.shortcuts[dir / "Web App.lnk"] = { "Web App", app, (dir / "Web App.lnk").string(), app + "\n--app-id=x" };
 
     EXPECT_EQ(launching::launch_key(platform, (dir / "App.EXE").string()), "app.exe");
     EXPECT_EQ(launching::launch_key(platform, (dir / "Editor.lnk").string()), "app.exe");
     // Shortcuts that lead to no usable program (a document, an uninstaller) are known by their own name.
     EXPECT_EQ(launching::launch_key(platform, (dir / "Readme.lnk").string()), "readme.lnk");
     EXPECT_EQ(launching::launch_key(platform, (dir / "Setup Helper.lnk").string()), "setup helper.lnk");
+    // A shortcut that passes its program arguments is an item of its own, not that program.
+    EXPECT_EQ(launching::launch_key(platform, (dir / "Web App.lnk").string()), "web app.lnk");
     EXPECT_EQ(launching::launch_key(platform, "/opt/ÉDITEUR.EXE"), "éditeur.exe");
     EXPECT_EQ(launching::launch_key(platform, ""), "");
     EXPECT_EQ(launching::launch_key(platform, "/opt/tools/"), "");

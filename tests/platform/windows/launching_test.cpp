@@ -12,7 +12,11 @@
 
 #include "core/command_items/script_text.h"
 #include "core/launching/windows_command_line.h"
+#include "core/launching/windows_system_programs.h"
 #include "core/text/path_text.h"
+#include "platform/windows/process_start.h"
+#include "platform/windows/program_folders.h"
+#include "platform/windows/system_theme.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_platform.h"
 #include "wine_test_support.h"
@@ -22,6 +26,8 @@ namespace {
 
 using windows_desktop::narrow;
 using windows_desktop::wide;
+
+constexpr const wchar_t* personalize_key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 
 // The convention must give back every argument exactly as the system's own splitter reads it.
 TEST(WindowsCommandLine, RoundTripsThroughTheSystemsSplitter)
@@ -165,6 +171,71 @@ TEST(Launching, ElevatedStartOfAMissingFileReportsTheShellsCode)
     auto started = platform->run_elevated(scratch.path() / L"missing.exe", {});
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error(), "ShellExecuteW failed (code 2)");
+}
+
+// Wine has no elevation: "runas" runs the program unelevated, which shows what it was given.
+TEST(Launching, ElevatedStartPassesTheArgumentsWhole)
+{
+    auto platform = make_windows_platform({});
+    ScratchFolder scratch;
+    const auto probe = scratch.path() / L"quill-probe.exe";
+    std::filesystem::copy_file(probe_program(), probe);
+    auto started = platform->run_elevated(probe, { "two words", "x;y", "say \"hi\"" });
+    ASSERT_TRUE(started) << started.error();
+    EXPECT_EQ(wait_for_file(scratch.path() / L"report.txt"), "two words\nx;y\nsay \"hi\"\n");
+}
+
+// The search for a bare program name looks in the launcher's folder and the current folder before
+// the system's: the system's own programs must start from the system's folders even with files of
+// their names in the current folder (here copies of the probe, which would report that they ran).
+class SameNamedProgramsInTheCurrentFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const auto* name : { L"cmd.exe", L"reg.exe", L"explorer.exe", L"wt.exe" })
+            std::filesystem::copy_file(probe_program(), scratch.path() / name);
+        previous_folder = std::filesystem::current_path();
+        std::filesystem::current_path(scratch.path());
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous_folder);
+        EXPECT_FALSE(std::filesystem::exists(scratch.path() / L"report.txt"))
+            << "a program of the current folder ran in place of the system's";
+    }
+
+    ScratchFolder scratch;
+    std::filesystem::path previous_folder;
+};
+
+TEST_F(SameNamedProgramsInTheCurrentFolder, TheRegistryToolIsTheSystems)
+{
+    DWORD light = 1;
+    ASSERT_EQ(
+        RegSetKeyValueW(HKEY_CURRENT_USER, personalize_key, L"AppsUseLightTheme", REG_DWORD, &light, sizeof light),
+        ERROR_SUCCESS);
+    const bool dark = windows_desktop::system_prefers_dark();
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, personalize_key, L"AppsUseLightTheme");
+    EXPECT_FALSE(dark); // the probe in reg's place prints nothing, which reads as dark
+}
+
+TEST_F(SameNamedProgramsInTheCurrentFolder, TheCommandPromptIsTheSystems)
+{
+    const auto folders = windows_desktop::program_folders();
+    auto started
+        = windows_desktop::start_detached(launching::folder_opener_start("cmd", path_text(scratch.path()), folders));
+    ASSERT_TRUE(started) << started.error();
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, *started);
+    ASSERT_NE(process, nullptr);
+    wchar_t image[MAX_PATH + 1] = {};
+    DWORD size = MAX_PATH + 1;
+    const bool named = QueryFullProcessImageNameW(process, 0, image, &size);
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 20'000);
+    CloseHandle(process);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(_wcsicmp(image, wide(launching::system_program_path(folders.system, "cmd.exe")).c_str()), 0)
+        << narrow(image);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // outcome of the mode it was asked for.
 //   --claim-mutex   tries to become the single instance; reports "claimed" or "taken"
 //   --hold-mutex    becomes the single instance, reports "holding" and waits to be ended
+//   --where         reports the folder it was started in, then the arguments after this one
 //   --window        shows a minimized top-level window of class "QuillProbeWindow", reports
 //                   "window" (or "no window" without a display) and keeps it while "stay" is beside it
 //   anything else   reports the arguments, then waits while a file "stay" is beside it
@@ -87,7 +88,12 @@ int wmain(int argc, wchar_t** argv)
     if (mode == L"--window")
         return show_window_while_asked();
     std::string arguments;
-    for (int i = 1; i < argc; ++i)
+    int first = 1;
+    if (mode == L"--where") {
+        arguments = quill::windows_desktop::narrow(std::filesystem::current_path().wstring()) + "\n";
+        first = 2;
+    }
+    for (int i = first; i < argc; ++i)
         arguments += quill::windows_desktop::narrow(argv[i]) + "\n";
     report(arguments);
     for (int waited = 0; waited < 600 && keep_running(); ++waited)

@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/scan/candidates.h"
 #include "core/text/path_text.h"
 #include "platform/windows/com_apartment.h"
 #include "platform/windows/windows_platform.h"
@@ -24,16 +27,35 @@ namespace {
 using Microsoft::WRL::ComPtr;
 using windows_desktop::ComApartment;
 
+// What a test link says beyond its target.
+struct LinkSettings {
+    std::wstring arguments {};
+    std::filesystem::path working_folder {};
+    bool run_as_administrator {};
+};
+
 // Writes a shell link the way installers do, through the shell's own link object.
-void write_shortcut(const std::filesystem::path& link_file, const std::filesystem::path& target)
+void write_shortcut(
+    const std::filesystem::path& link_file, const std::filesystem::path& target, const LinkSettings& settings = {})
 {
     ComApartment apartment;
     ComPtr<IShellLinkW> link;
-    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-        reinterpret_cast<void**>(link.GetAddressOf()))));
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&link))));
     ASSERT_TRUE(SUCCEEDED(link->SetPath(target.wstring().c_str())));
+    if (!settings.arguments.empty()) {
+        ASSERT_TRUE(SUCCEEDED(link->SetArguments(settings.arguments.c_str())));
+    }
+    if (!settings.working_folder.empty()) {
+        ASSERT_TRUE(SUCCEEDED(link->SetWorkingDirectory(settings.working_folder.c_str())));
+    }
+    if (settings.run_as_administrator) {
+        ComPtr<IShellLinkDataList> data;
+        DWORD flags = 0;
+        ASSERT_TRUE(SUCCEEDED(link.As(&data)) && SUCCEEDED(data->GetFlags(&flags)));
+        ASSERT_TRUE(SUCCEEDED(data->SetFlags(flags | SLDF_RUNAS_USER)));
+    }
     ComPtr<IPersistFile> file;
-    ASSERT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.GetAddressOf()))));
+    ASSERT_TRUE(SUCCEEDED(link.As(&file)));
     ASSERT_TRUE(SUCCEEDED(file->Save(link_file.wstring().c_str(), TRUE)));
 }
 
@@ -102,6 +124,80 @@ TEST_F(Shortcuts, ClassifiesByExtensionWithoutRegardToCaseAndOnlyExistingFiles)
     };
     for (const auto& [file, role] : cases)
         EXPECT_EQ(platform->classify_file(file), role) << file;
+}
+
+// A web app's or a browser profile's link starts a shared program with arguments of its own: the
+// item opens the link. (A link that asks for administrator rights does too; Wine's link object does
+// not keep that flag, so it is not written here.)
+TEST_F(Shortcuts, ALinkThatPassesArgumentsOpensItself)
+{
+    const std::wstring arguments = L"--profile-directory=\"Profile 1\" --app-id=abc";
+    const auto web_app = scratch.path() / L"Web App.lnk";
+    write_shortcut(web_app, program, { arguments, scratch.path() });
+    const auto plain = scratch.path() / L"Plain.lnk";
+    write_shortcut(plain, program, { L"  ", scratch.path() }); // blank arguments and a folder: plain
+
+    const auto program_text = path_text(program);
+    const struct {
+        std::filesystem::path link;
+        std::filesystem::path opens;
+        std::string identity;
+    } cases[] = {
+        { web_app, web_app, program_text + "\n--profile-directory=\"Profile 1\" --app-id=abc" },
+        { plain, program, "" },
+    };
+    for (const auto& [link, opens, identity] : cases) {
+        SCOPED_TRACE(path_text(link));
+        auto target = platform->resolve_shortcut(link);
+        ASSERT_TRUE(target);
+        EXPECT_EQ(path_from_text(target->program), program);
+        EXPECT_EQ(path_from_text(target->opens), opens);
+        EXPECT_EQ(target->identity, identity);
+    }
+}
+
+TEST_F(Shortcuts, AScanKeepsLinksWithArgumentsAsItemsAndFoldsPlainLinksIntoTheirProgram)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto* name : { L"App.lnk", L"App (copy).lnk" }) {
+        files.push_back(scratch.path() / name);
+        write_shortcut(files.back(), program);
+    }
+    for (const auto& [name, arguments] : { std::pair { L"Mail.lnk", L"--app-id=mail" },
+             { L"Mail (all users).lnk", L"--app-id=mail" }, { L"Calendar.lnk", L"--app-id=calendar" } }) {
+        files.push_back(scratch.path() / name);
+        write_shortcut(files.back(), program, { arguments });
+    }
+    files.push_back(program);
+
+    std::vector<std::pair<std::string, std::filesystem::path>> found;
+    for (const auto& candidate : scan::find_candidates(*platform, files))
+        found.emplace_back(candidate.name, candidate.file);
+    EXPECT_EQ(found,
+        (std::vector<std::pair<std::string, std::filesystem::path>> { { "App", program },
+            { "Mail", scratch.path() / L"Mail.lnk" }, { "Calendar", scratch.path() / L"Calendar.lnk" } }));
+}
+
+// Opened, and elevated (which Wine runs unelevated), the link starts its program with its
+// arguments in its working folder.
+TEST_F(Shortcuts, ALinkWithArgumentsStartsItsProgramWithThemInItsFolder)
+{
+    const auto working_folder = scratch.path() / L"work here";
+    std::filesystem::create_directories(working_folder);
+    const auto link = scratch.path() / L"Probe.lnk";
+    write_shortcut(link, program, { L"--where \"two words\" x;y", working_folder });
+    const auto report = program.parent_path() / L"report.txt";
+    const std::string expected = path_text(working_folder) + "\ntwo words\nx;y\n";
+
+    std::filesystem::remove(report);
+    auto opened = platform->open_with_default_handler(link);
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ(wait_for_file(report), expected);
+
+    std::filesystem::remove(report);
+    auto elevated = platform->run_elevated(link, {});
+    ASSERT_TRUE(elevated) << elevated.error();
+    EXPECT_EQ(wait_for_file(report), expected);
 }
 
 TEST(StartMenu, ProgramsFoldersUnderProgramDataAndAppData)

@@ -50,5 +50,22 @@ TEST(SingleInstance, MarkGoesWithAHolderThatIsEnded)
     EXPECT_TRUE(SingleInstance::claim());
 }
 
+// The mark is the session's: a mutex of that name in the machine-wide namespace (another user's
+// launcher, or any program taking the name first) does not turn this start away.
+TEST(SingleInstance, MarkIsInTheSessionsNamespace)
+{
+    HANDLE machine_wide = CreateMutexW(nullptr, FALSE, L"Global\\TarnwickLauncher_SI");
+    ASSERT_NE(machine_wide, nullptr);
+    {
+        auto held = SingleInstance::claim();
+        EXPECT_TRUE(held);
+        HANDLE session = OpenMutexW(SYNCHRONIZE, FALSE, L"Local\\TarnwickLauncher_SI");
+        EXPECT_NE(session, nullptr);
+        if (session != nullptr)
+            CloseHandle(session);
+    }
+    CloseHandle(machine_wide);
+}
+
 } // namespace
 } // namespace quill::testing

@@ -1,7 +1,9 @@
 // clang-format off
 #include <windows.h> // first: the headers below use its types
+#include <shellapi.h>
 // clang-format on
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -81,6 +83,63 @@ TEST(TrayIcon, EitherClickOpensTheMenuAndTheChosenEntryIsReported)
         std::lock_guard lock(mutex);
         EXPECT_EQ(choices, id.empty() ? std::vector<std::string> {} : std::vector<std::string> { id });
     }
+}
+
+// The system's notification area, with the icon's offers counted; the first `refusals` offers are
+// refused as a shell that is not ready yet (at logon) refuses them.
+struct CountedArea {
+    std::atomic<int> adds = 0;
+    std::atomic<int> refusals = 0;
+
+    TrayIcon::NotificationArea area()
+    {
+        return [this](unsigned long command, void* data) {
+            if (command == NIM_ADD) {
+                ++adds;
+                if (refusals > 0) {
+                    --refusals;
+                    return false;
+                }
+            }
+            return Shell_NotifyIconW(command, static_cast<NOTIFYICONDATAW*>(data)) != FALSE;
+        };
+    }
+};
+
+// After Explorer restarts, the new taskbar broadcasts "TaskbarCreated" to the top-level windows;
+// a message-only window never hears it and the icon would stay gone.
+TEST(TrayIcon, ItsHiddenTopLevelWindowAddsTheIconAgainWhenTheTaskbarIsCreated)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display for the notification area";
+    CountedArea counted;
+    auto tray = TrayIcon::create(
+        LoadIconW(nullptr, IDI_APPLICATION), [](std::string_view) {}, counted.area());
+    ASSERT_TRUE(tray) << tray.error();
+    auto window = static_cast<HWND>((*tray)->message_window());
+    EXPECT_EQ(GetAncestor(window, GA_PARENT), GetDesktopWindow());
+    EXPECT_FALSE(IsWindowVisible(window));
+
+    const int before = counted.adds;
+    DWORD_PTR answer = 0;
+    // Returns once every top-level window has handled it.
+    SendMessageTimeoutW(
+        HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 10'000, &answer);
+    EXPECT_GT(counted.adds, before);
+}
+
+TEST(TrayIcon, AnIconRefusedAtFirstIsOfferedAgain)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display for the notification area";
+    CountedArea counted;
+    counted.refusals = 1;
+    auto tray = TrayIcon::create(
+        LoadIconW(nullptr, IDI_APPLICATION), [](std::string_view) {}, counted.area());
+    ASSERT_TRUE(tray) << tray.error(); // a refusal is not the end of the program
+    for (int waited = 0; waited < 3 * static_cast<int>(TrayIcon::retry_milliseconds) && counted.adds < 2; waited += 10)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(counted.adds, 2);
 }
 
 TEST(TrayIcon, NoIconIsAnError)

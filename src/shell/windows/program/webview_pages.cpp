@@ -287,6 +287,13 @@ void WebViewPages::attach_web_view(Page& page)
             controller->put_Bounds(bounds);
 
             auto& view = *page->view.Get();
+            // No developer tools (F12, "Inspect") in the shipped program, and no browser menu:
+            // the page draws its own.
+            ComPtr<ICoreWebView2Settings> settings;
+            if (SUCCEEDED(view.get_Settings(settings.GetAddressOf()))) {
+                settings->put_AreDevToolsEnabled(FALSE);
+                settings->put_AreDefaultContextMenusEnabled(FALSE);
+            }
             EventRegistrationToken token {};
             view.AddWebResourceRequestedFilter(
                 wide(std::string(host::kPageOrigin) + "/*").c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
