@@ -3,13 +3,10 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
-#include <glib-unix.h>
-#include <sys/socket.h>
 #include <unistd.h>
 // Xlib defines Status as a macro; the project's Status is a type.
 #undef Status
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -95,38 +92,6 @@ void restore_position_for_next_map(GtkWidget* window, gpointer data)
     const auto& kept = *static_cast<KeptPosition*>(data);
     if (kept.known)
         gtk_window_move(GTK_WINDOW(window), kept.x, kept.y);
-}
-
-// One line from a later start of the program. The endpoint's folder admits only this user; the
-// peer's credentials are checked all the same, so no other account's process can steer us.
-gboolean on_instance_line(gint fd, GIOCondition, gpointer data)
-{
-    std::array<char, 64> buffer {};
-    auto received = ::recv(fd, buffer.data(), buffer.size() - 1, 0);
-    if (received > 0) {
-        std::string_view line(buffer.data(), static_cast<std::size_t>(received));
-        if (auto end = line.find('\n'); end != std::string_view::npos)
-            line = line.substr(0, end);
-        static_cast<GtkDesktopShell*>(data)->instance_command_received(line);
-    }
-    ::close(fd);
-    return G_SOURCE_REMOVE;
-}
-
-gboolean on_instance_connection(gint listen_fd, GIOCondition, gpointer data)
-{
-    int fd = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0)
-        return G_SOURCE_CONTINUE;
-    ucred peer {};
-    socklen_t length = sizeof(peer);
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::geteuid()) {
-        ::close(fd);
-        return G_SOURCE_CONTINUE;
-    }
-    // Read when the line is there, so a peer that never writes holds up nothing.
-    g_unix_fd_add(fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_instance_line, data);
-    return G_SOURCE_CONTINUE;
 }
 
 gboolean run_ui_work(gpointer ui)
@@ -241,7 +206,8 @@ void GtkDesktopShell::serve_instance_commands(const std::function<void(InstanceC
     if (!instance_)
         return;
     on_instance_command_ = on_command;
-    instance_watch_ = g_unix_fd_add(instance_->listening_socket(), G_IO_IN, on_instance_connection, this);
+    inbox_ = std::make_unique<InstanceInbox>(
+        instance_->listening_socket(), [this](std::string_view line) { instance_command_received(line); });
 }
 
 void GtkDesktopShell::instance_command_received(std::string_view line)
@@ -268,10 +234,7 @@ void GtkDesktopShell::quit(int exit_status)
 void GtkDesktopShell::stop_input()
 {
     ui_.close();
-    if (instance_watch_ != 0) {
-        g_source_remove(instance_watch_);
-        instance_watch_ = 0;
-    }
+    inbox_.reset();
     on_instance_command_ = nullptr;
     key_watcher_.stop();
     tray_.reset();

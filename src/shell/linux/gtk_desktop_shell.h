@@ -9,6 +9,7 @@
 #include "app/ui_thread.h"
 #include "shell/linux/desktop_colour_scheme.h"
 #include "shell/linux/gtk_window_host.h"
+#include "shell/linux/instance_inbox.h"
 #include "shell/linux/page_shell.h"
 #include "shell/linux/single_instance.h"
 #include "shell/linux/tray_icon.h"
@@ -45,7 +46,7 @@ public:
 
     // What a focus signal of the launcher window reports; public for GTK's C callback.
     void focus_changed(GtkWidget* window, bool focused);
-    // A command line that arrived on the endpoint; public for GLib's C callback.
+    // A command line that arrived on the endpoint.
     void instance_command_received(std::string_view line);
 
 private:
@@ -60,7 +61,7 @@ private:
     std::function<void(bool)> on_focus_change_;
     std::unique_ptr<SingleInstance> instance_;
     std::function<void(InstanceCommand)> on_instance_command_;
-    guint instance_watch_ = 0;
+    std::unique_ptr<InstanceInbox> inbox_;
     std::optional<std::filesystem::path> icon_folder_;
     int exit_status_ = 0;
 };

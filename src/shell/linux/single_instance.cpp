@@ -136,14 +136,17 @@ Status send_to_running_instance(InstanceCommand command)
         return fail(endpoint.error());
     auto* address = &endpoint->address;
     std::string line = std::string(instance_command_word(command)) + "\n";
-    // The instance takes its lock a moment before it listens: a start at the same time waits.
+    // The instance takes its lock a moment before it listens, and an instance busy with other peers
+    // leaves new ones in the kernel's queue: a start waits a while, never for ever. The socket does not
+    // block, so a full queue answers at once and is tried again.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (true) {
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
             return fail(system_error_text("cannot make a socket"));
         if (::connect(fd, reinterpret_cast<sockaddr*>(address), sizeof(*address)) == 0) {
-            auto written = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+            // A fresh connection's buffer takes a command word whole.
+            auto written = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             ::close(fd);
             if (written != static_cast<ssize_t>(line.size()))
                 return fail(system_error_text("the running instance did not take the command"));
