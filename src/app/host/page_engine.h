@@ -39,8 +39,9 @@ public:
     // Moves the window with the pointer, as if its title bar were held: the primary button is down
     // on the page's drag region.
     virtual void begin_drag(std::string_view label) = 0;
-    // Opens a folder picker over the window. `answer` receives the choice exactly once, later and on
-    // the UI thread, also when the window went away meanwhile.
+    // Opens a folder picker over the window. `answer` receives the choice at most once, on the UI
+    // thread; a window that goes away may take its picker with it unanswered (the session forgets the
+    // picker with the window).
     virtual void pick_folder(
         std::string_view owner, const FolderRequest& request, std::function<void(FolderChoice)> answer)
         = 0;

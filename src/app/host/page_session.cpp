@@ -66,7 +66,7 @@ void PageSession::receive(const PageCaller& caller, const Json& message, PageAns
     window_op(caller, std::get<WindowCall>(*call), answer);
 }
 
-void PageSession::invoke(const PageCaller& caller, InvokeCall call, PageAnswer answer)
+void PageSession::invoke(const PageCaller& caller, InvokeCall&& call, PageAnswer answer)
 {
     // The launcher's first list of items is when it has something to show: the start-up benchmark
     // reads this line.

@@ -55,7 +55,7 @@ public:
     void receive(const PageCaller& caller, const Json& message, PageAnswer answer);
 
 private:
-    void invoke(const PageCaller& caller, InvokeCall call, PageAnswer answer);
+    void invoke(const PageCaller& caller, InvokeCall&& call, PageAnswer answer);
     void window_op(const PageCaller& caller, const WindowCall& call, const PageAnswer& answer);
     void pick_folder(const PageCaller& caller, const Json& args, PageAnswer answer);
     [[nodiscard]] bool still_waits(const PageCaller& caller);

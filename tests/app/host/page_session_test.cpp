@@ -201,7 +201,7 @@ TEST_F(PageSessionTest, WindowOperationsAnswerAndUseTheEnginesPrimitives)
         { "start-drag", nullptr, "null", { "drag main" }, {} },
         { "find", Json { { "label", "settings" } }, "false", {}, {} },
         { "focus", Json { { "label", "settings" } }, "false", {}, {} },
-        { "create", Json { { "label", "settings" } }, fail("a window needs a label and a page address"), {}, {} },
+        { "create", Json { { "url", "/" } }, fail("a window needs a label and a page address"), {}, {} },
         { "create", Json { { "label", "settings" }, { "url", "https://example.com/" } },
             fail("a window needs a label and a page address"), {}, {} },
         { "create", settings_window_args(), "null", { "create settings", "present settings" }, {} },
@@ -287,9 +287,10 @@ TEST_F(PageSessionTest, TheLauncherPagesFirstItemsAreLoggedOnce)
     auto settings = open("settings");
     auto main = open("main");
     Answers answers;
-    auto get_apps = Json { { "kind", "invoke" }, { "command", "get_apps" }, { "args", "{}" } };
+    auto get_apps = Json { { "kind", "invoke" }, { "command", "get_apps" }, { "args", "{\"limit\":10}" } };
     session.receive(settings, get_apps, into(answers));
     run_ui_until([&] { return answers.replies.size() == 1; });
+    ASSERT_TRUE(answers.replies[0]) << answers.replies[0].error();
     auto count_lines = [&] {
         std::ifstream file(log);
         std::stringstream text;
