@@ -53,20 +53,6 @@ Result<std::int64_t> delete_item(Database& database, std::string_view item_id)
         [&] { return detail::run_write(database, "DELETE FROM apps WHERE id = ?1", item_id); });
 }
 
-Result<std::int64_t> refresh_found_item(
-    Database& database, std::string_view item_id, std::string_view found_name, const std::optional<std::string>& icon)
-{
-    return detail::run_write(database,
-        "UPDATE apps SET name = CASE WHEN is_renamed = 1 THEN name ELSE ?2 END, "
-        "icon_cache_path = COALESCE(?3, icon_cache_path) WHERE id = ?1",
-        item_id, found_name, icon);
-}
-
-Result<std::int64_t> delete_item_not_found(Database& database, std::string_view item_id)
-{
-    return detail::run_write(database, "DELETE FROM apps WHERE id = ?1", item_id);
-}
-
 Result<std::int64_t> rename_item(Database& database, std::string_view item_id, std::string_view new_name)
 {
     return write_items(database, { std::string(item_id) }, [&] {

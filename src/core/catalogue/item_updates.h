@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,17 +19,11 @@ namespace quill::catalogue {
 // catalogued is skipped without error and answers 0. Fails when its folder does not exist.
 Result<std::int64_t> insert_item(Database& database, const AppRecord& record);
 
-// Drops a folder's items that the user has not excluded, ahead of a full rescan.
+// Drops a folder's items that the user has not excluded, ahead of a full rescan (which stores those
+// it finds again anew, with their ids and all the user made of them).
 Result<std::int64_t> delete_included_items_of_folder(Database& database, std::string_view folder_id);
 
 Result<std::int64_t> delete_item(Database& database, std::string_view item_id);
-
-// The writes of a full rescan, which keeps each item it finds again: the name the program now
-// shows (unless the user renamed the item) and its fresh icon; and drops an item no longer found.
-// Not noted for cached copies: a scan changes too much for row-by-row updates anyway.
-Result<std::int64_t> refresh_found_item(
-    Database& database, std::string_view item_id, std::string_view found_name, const std::optional<std::string>& icon);
-Result<std::int64_t> delete_item_not_found(Database& database, std::string_view item_id);
 
 // Stores the name as given and marks the item renamed, so rescans keep the user's name.
 Result<std::int64_t> rename_item(Database& database, std::string_view item_id, std::string_view new_name);

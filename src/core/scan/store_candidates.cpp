@@ -1,7 +1,6 @@
 #include "core/scan/store_candidates.h"
 
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/catalogue/statements.h"
 #include "core/catalogue/write_transaction.h"
@@ -55,19 +54,23 @@ std::optional<AppRecord> store_item(catalogue::Database& database, AppState& sta
     return record;
 }
 
-// An item of the folder that a full rescan finds again stays as the user left it; only what the scan
-// reads from the program (its name, when the user gave none, and its icon) is taken afresh. The icon
-// keeps its file name (the id), so a program that shows none now keeps the one it had.
-Result<AppRecord> refresh_item(
+// An item of the folder that a full rescan finds again comes back as the user left it (id, launches,
+// tags, their own name, exclusion state); only what the scan reads from the program (its name, when
+// the user gave none, and its icon) is taken afresh. The icon keeps its file name (the id), so a
+// program that shows none now keeps the one it had. Unlike a new program's, a failed insert here
+// fails the scan: committing without the row would lose what the user made of it.
+Result<AppRecord> store_again(
     catalogue::Database& database, AppState& state, Platform& platform, AppRecord item, const Candidate& candidate)
 {
-    auto icon = icons::cache_program_icon(platform, candidate.file, state.icons_dir, item.id);
-    if (auto updated = catalogue::refresh_found_item(database, item.id, candidate.name, icon); !updated)
-        return fail(updated.error());
+    if (auto icon = icons::cache_program_icon(platform, candidate.file, state.icons_dir, item.id))
+        item.icon_cache_path = std::move(icon);
     if (!item.is_renamed)
         item.name = candidate.name;
-    if (icon)
-        item.icon_cache_path = std::move(icon);
+    auto inserted = catalogue::insert_item(database, item);
+    if (!inserted)
+        return fail(inserted.error());
+    if (*inserted == 0)
+        return fail("the item " + item.id + " could not be stored again");
     return item;
 }
 
@@ -78,29 +81,30 @@ Result<std::vector<AppRecord>> store_candidates_in(catalogue::Database& database
 {
     auto patterns = current_exclusion_patterns(state.settings_path);
 
-    std::unordered_map<std::string, AppRecord> folder_items; // by path; only a full rescan keeps them
+    // A full rescan replaces the folder's items that the user has not excluded: those it finds again
+    // are stored again as they were, the others are gone.
+    std::unordered_map<std::string, AppRecord> folder_items; // by path
     if (mode == ScanMode::AddAllExceptExcluded) {
         auto listed = catalogue::list_included_items_of_folder(database, folder_id);
         if (!listed)
             return fail(listed.error());
         for (auto& item : *listed)
             folder_items.emplace(item.exe_path, std::move(item));
+        if (auto deleted = catalogue::delete_included_items_of_folder(database, folder_id); !deleted)
+            return fail(deleted.error());
     }
 
     std::vector<AppRecord> stored;
-    std::unordered_set<std::string> found_again;
     for (const auto& candidate : candidates) {
         if (!database.in_transaction())
             return fail("the changes were rolled back after a failure");
         if (matches_exclusion_pattern(candidate.name, candidate.path, patterns))
             continue;
-        if (auto kept = folder_items.find(candidate.path); kept != folder_items.end()) {
-            if (!found_again.insert(candidate.path).second)
-                continue;
-            auto refreshed = refresh_item(database, state, platform, kept->second, candidate);
-            if (!refreshed)
-                return fail(refreshed.error());
-            stored.push_back(std::move(*refreshed));
+        if (auto kept = folder_items.extract(candidate.path)) {
+            auto again = store_again(database, state, platform, std::move(kept.mapped()), candidate);
+            if (!again)
+                return fail(again.error());
+            stored.push_back(std::move(*again));
             continue;
         }
         if (already_present(database, candidate, mode))
@@ -109,12 +113,6 @@ Result<std::vector<AppRecord>> store_candidates_in(catalogue::Database& database
             stored.push_back(std::move(*record));
     }
 
-    for (const auto& [path, item] : folder_items) {
-        if (found_again.contains(path))
-            continue;
-        if (auto deleted = catalogue::delete_item_not_found(database, item.id); !deleted)
-            return fail(deleted.error());
-    }
     if (auto marked = catalogue::mark_folder_scanned(database, folder_id, now); !marked)
         return fail(marked.error());
     return stored;
