@@ -50,7 +50,7 @@ GtkIconTheme* theme_locked()
     return theme.get();
 }
 
-std::optional<RgbaImage> load_found_icon(GObjectRef<GtkIconInfo> found)
+std::optional<RgbaImage> load_found_icon(const GObjectRef<GtkIconInfo>& found)
 {
     if (!found)
         return std::nullopt;

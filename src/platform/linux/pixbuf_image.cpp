@@ -6,7 +6,7 @@ namespace quill::linux_desktop {
 
 namespace {
 
-std::optional<RgbaImage> take_pixbuf(GObjectRef<GdkPixbuf> pixbuf, GError* error)
+std::optional<RgbaImage> take_pixbuf(const GObjectRef<GdkPixbuf>& pixbuf, GError* error)
 {
     g_clear_error(&error);
     if (!pixbuf)
@@ -53,7 +53,7 @@ std::optional<RgbaImage> load_image_file(const std::filesystem::path& file, int 
     auto pixbuf = GObjectRef<GdkPixbuf>::adopt(width > max_size || height > max_size
             ? gdk_pixbuf_new_from_file_at_size(file.c_str(), max_size, max_size, &error)
             : gdk_pixbuf_new_from_file(file.c_str(), &error));
-    return take_pixbuf(std::move(pixbuf), error);
+    return take_pixbuf(pixbuf, error);
 }
 
 std::optional<RgbaImage> decode_image_bytes(std::span<const std::uint8_t> bytes)
