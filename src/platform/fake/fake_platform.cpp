@@ -170,10 +170,12 @@ std::optional<ShortcutTarget> FakePlatform::resolve_shortcut(const std::filesyst
     if (found == shortcuts.end())
         return std::nullopt;
     auto target = found->second;
-    // As on Windows, a shell link's item opens the program it leads to, and the program alone
-    // tells two links apart. A desktop entry keeps what it was given, as on Linux, where the entry
-    // itself is opened.
-    if (lower_case(shortcut.extension().string()) == ".lnk") {
+    // As on Windows, a plain shell link's item opens the program it leads to, and the program alone
+    // tells two such links apart; a link that gives its program arguments keeps what it was given
+    // and opens itself. A desktop entry keeps what it was given, as on Linux, where the entry itself
+    // is opened.
+    if (lower_case(shortcut.extension().string()) == ".lnk"
+        && (target.identity.empty() || target.identity == target.program)) {
         target.opens = target.program;
         target.identity.clear();
     }
