@@ -269,6 +269,12 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
     leftovers = [p.name for p in temporary_files(data)]
     TALLY.check(not leftovers, f"full rescans: temporary files left after a start: {leftovers[:3]}")
 
+    # The partial rounds start from a catalogue that matches the folder: a killed full rescan may have
+    # left the items of programs that went, without those of the programs that came.
+    cli_json(data, "rescan_folder", {"folderId": folder_id, "mode": "add_all_except_excluded"})
+    _, ids, _ = folder_item_ids(data, folder_id)
+    total = len(ids)
+
     # Partial rescans: a tenth of the items went missing; a kill leaves either none or all restored.
     for round_number in range(rounds // 2):
         TALLY.count_round()
@@ -281,7 +287,7 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
         process = start_killable(data, "rescan_folder", {"folderId": folder_id, "mode": "add_new"})
         kill_after(process, random.uniform(0, scan_time * 1.2))
         integrity, after, _ = folder_item_ids(data, folder_id)
-        whole = integrity == "ok" and kept <= after and len(after) in (len(kept), programs)
+        whole = integrity == "ok" and kept <= after and len(after) in (len(kept), total)
         if not TALLY.check(whole, f"add-new rescan round {round_number}: {integrity}, {len(after)} items"):
             return
         cli_json(data, "rescan_folder", {"folderId": folder_id, "mode": "add_new"})
