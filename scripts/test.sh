@@ -23,13 +23,22 @@ step() {
   step_starts+=("$SECONDS")
 }
 # Steps that run beside others: each in a session of its own (so that a failure elsewhere ends all
-# of it), its output kept in a log and shown when it is awaited.
+# of it), its output kept in a log and shown when it is awaited. `--nice N` lowers its priority: a new
+# session is also a scheduling group of its own where the kernel groups by session (autogroup), and a
+# group competes as a whole with the builds whatever the nice value of its processes, so the group's
+# own value is set too.
 declare -A background_pids background_logs
 in_background() {
-  local name=$1
+  local name=$1 niceness=0
   shift
+  if [[ $1 == --nice ]]; then
+    niceness=$2
+    shift 2
+  fi
   background_logs[$name]=$(mktemp "/tmp/quill-$name-XXXXXX.log")
-  setsid "$@" >"${background_logs[$name]}" 2>&1 &
+  # shellcheck disable=SC2016 # expanded by the inner shell
+  setsid nice -n "$niceness" bash -c 'echo "$0" >/proc/self/autogroup 2>/dev/null || true; exec "$@"' \
+    "$niceness" "$@" >"${background_logs[$name]}" 2>&1 &
   background_pids[$name]=$!
 }
 await() {
@@ -88,7 +97,7 @@ for preset in debug asan tsan; do
     step "static analysis: started, at the lowest priority, beside the steps below"
     # Configured here, so that the fuzz build below never meets a configuration in progress.
     cmake --preset fuzz >/dev/null
-    in_background static-analysis nice -n 19 scripts/static-analysis.sh "$jobs"
+    in_background static-analysis --nice 19 scripts/static-analysis.sh "$jobs"
     # Kill -9 rounds, concurrent processes, damaged files and hostile names against the real tools
     # (a few minutes).
     step "reliability"
