@@ -10,6 +10,7 @@
 
 #include "app_fixture.h"
 #include "core/catalogue/row_mapping.h"
+#include "support/finished_process.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -101,16 +102,6 @@ TEST_F(IconSweep, IconsOfRemovedItemsGoAndEverythingElseStays)
 }
 
 #ifndef _WIN32
-int pid_of_a_finished_process()
-{
-    pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
 // Icon writes killed half-way leave ".<id>.png.<pid>.<n>.tmp"; start-up removes those whose writer
 // is gone, by the settings file's rule, and only those.
 TEST_F(IconSweep, StartUpRemovesTheTemporariesOfKilledIconWrites)

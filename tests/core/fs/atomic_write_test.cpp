@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fs/atomic_write.h"
+#include "support/finished_process.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
@@ -21,16 +22,7 @@ using testing::TempDir;
 using testing::write_file;
 
 #ifndef _WIN32
-// A process id that no process has: a child that has exited and been collected.
-int pid_of_a_finished_process()
-{
-    pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
+using testing::pid_of_a_finished_process;
 
 TEST(AtomicWrite, TheNewFileHasTheOldFilesModeFromTheStart)
 {
