@@ -42,4 +42,16 @@ void write_file(const std::filesystem::path& file, const std::string& bytes)
     out << bytes;
 }
 
+void write_file_with_mode(const std::filesystem::path& file, const std::string& bytes, std::filesystem::perms mode)
+{
+    std::filesystem::create_directories(file.parent_path());
+    write_file(file, bytes);
+    std::filesystem::permissions(file, mode);
+}
+
+void write_executable(const std::filesystem::path& file, const std::string& text)
+{
+    write_file_with_mode(file, text, kExecutableMode);
+}
+
 } // namespace quill::testing

@@ -22,5 +22,12 @@ private:
 
 std::string read_file(const std::filesystem::path& file);
 void write_file(const std::filesystem::path& file, const std::string& bytes);
+// Writes the file (its folders made first) and gives it `mode`.
+void write_file_with_mode(const std::filesystem::path& file, const std::string& bytes, std::filesystem::perms mode);
+// rwxr-xr-x, and rw-r--r--.
+inline constexpr auto kExecutableMode = std::filesystem::perms(0755);
+inline constexpr auto kPlainFileMode = std::filesystem::perms(0644);
+// A program file (kExecutableMode).
+void write_executable(const std::filesystem::path& file, const std::string& text);
 
 } // namespace quill::testing

@@ -214,7 +214,7 @@ constexpr Syllable kSyllables[] = {
 
 constexpr std::string_view kSyllabicN = "ン";
 constexpr std::string_view kSmallTsu = "ッ";
-constexpr std::string_view kLongVowelMark = "ー";
+constexpr std::string_view kLongVowelMarkText = "ー";
 
 // A query's letters rarely allow more than a handful of readings; past this many the rest are not
 // worth their cost in every search.
@@ -284,7 +284,7 @@ public:
                 return;
             }
             if (letter == '-') {
-                kana += kLongVowelMark;
+                kana += kLongVowelMarkText;
                 rest.remove_prefix(1);
             } else if (letter == 'n' && next == '\'') {
                 kana += kSyllabicN;

@@ -20,9 +20,6 @@ namespace {
 
 using desktop_entry::DesktopEntry;
 
-// Real entries are a few kilobytes, translations included; anything far larger is not one.
-constexpr std::size_t largest_entry = std::size_t { 1024 } * 1024;
-
 std::string_view environment(const char* name)
 {
     const char* value = std::getenv(name);
@@ -172,8 +169,8 @@ std::optional<ShortcutTarget> LinuxPlatform::resolve_shortcut(const std::filesys
 {
     if (linux_desktop::is_overridden_entry(shortcut))
         return std::nullopt;
-    auto text = linux_desktop::read_file_head(shortcut, largest_entry + 1);
-    if (!text || text->size() > largest_entry)
+    auto text = linux_desktop::read_file_head(shortcut, linux_desktop::kLargestDesktopEntry + 1);
+    if (!text || text->size() > linux_desktop::kLargestDesktopEntry)
         return std::nullopt;
     auto entry = desktop_entry::parse_desktop_entry(*text);
     if (!entry)

@@ -17,9 +17,6 @@ namespace quill {
 
 namespace {
 
-// Real entries are a few kilobytes, translations included.
-constexpr std::size_t largest_entry = std::size_t { 1024 } * 1024;
-
 std::string take_error_text(GError* error, const char* fallback)
 {
     std::string text = error != nullptr ? error->message : fallback;
@@ -43,10 +40,10 @@ Status open_in_default_application(const std::filesystem::path& file)
 
 Result<desktop_entry::DesktopEntry> read_entry(const std::filesystem::path& entry)
 {
-    auto text = linux_desktop::read_file_head(entry, largest_entry + 1);
+    auto text = linux_desktop::read_file_head(entry, linux_desktop::kLargestDesktopEntry + 1);
     if (!text)
         return fail(text.error());
-    if (text->size() > largest_entry)
+    if (text->size() > linux_desktop::kLargestDesktopEntry)
         return fail("not a desktop entry that can be started");
     return desktop_entry::parse_desktop_entry(*text);
 }

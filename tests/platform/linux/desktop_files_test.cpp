@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using testing::ScopedEnvironment;
 using testing::TempDir;
 using testing::write_file;
+using testing::write_file_with_mode;
 
 fs::path fixture(const std::string& name)
 {
@@ -28,15 +29,6 @@ fs::path fixture(const std::string& name)
     return fs::path(source == nullptr ? "." : source) / "tests/fixtures/desktop" / name;
 }
 
-void write_with_mode(const fs::path& file, const std::string& bytes, fs::perms mode)
-{
-    write_file(file, bytes);
-    fs::permissions(file, mode);
-}
-
-constexpr auto executable = fs::perms(0755);
-constexpr auto not_executable = fs::perms(0644);
-
 // A directory holding the program the fixtures run, put first on PATH, with the system's
 // programs (env, sh, bash) after it. Names come out untranslated unless a test says otherwise.
 class DesktopEntries : public ::testing::Test {
@@ -44,7 +36,7 @@ protected:
     DesktopEntries()
     {
         tool = (tools / "quill-fixture-tool").string();
-        write_with_mode(tool, "#!/bin/sh\nexit 0\n", executable);
+        write_file_with_mode(tool, "#!/bin/sh\nexit 0\n", testing::kExecutableMode);
         environment.set("PATH", tools.path().string() + ":/usr/bin:/bin")
             .set("LC_ALL", "C")
             .set("LC_MESSAGES", std::nullopt)
@@ -70,19 +62,19 @@ TEST_F(DesktopEntries, ClassifiesProgramsAndEntriesByContentAndName)
 {
     TempDir dir;
     fs::copy_file("/bin/true", dir / "elf");
-    fs::permissions(dir / "elf", executable);
+    fs::permissions(dir / "elf", testing::kExecutableMode);
     fs::copy_file("/bin/true", dir / "elf-not-executable");
-    fs::permissions(dir / "elf-not-executable", not_executable);
+    fs::permissions(dir / "elf-not-executable", testing::kPlainFileMode);
     fs::create_symlink(dir / "elf", dir / "link-to-elf");
     fs::create_symlink(dir / "missing", dir / "dangling");
-    write_with_mode(dir / "script", "#!/bin/sh\necho hi\n", fs::perms::owner_exec | fs::perms::owner_read);
-    write_with_mode(dir / "executable-text", "echo hi\n", executable);
-    write_with_mode(dir / "one-byte", "#", executable);
-    write_with_mode(dir / "empty", "", executable);
-    write_with_mode(dir / "tool.exe", "not really a PE image", not_executable);
-    write_with_mode(dir / "TOOL.EXE", "", not_executable);
-    write_with_mode(dir / "app.desktop", "anything", not_executable);
-    write_with_mode(dir / "app.DESKTOP", "#!/bin/sh\n", not_executable);
+    write_file_with_mode(dir / "script", "#!/bin/sh\necho hi\n", fs::perms::owner_exec | fs::perms::owner_read);
+    write_file_with_mode(dir / "executable-text", "echo hi\n", testing::kExecutableMode);
+    write_file_with_mode(dir / "one-byte", "#", testing::kExecutableMode);
+    write_file_with_mode(dir / "empty", "", testing::kExecutableMode);
+    write_file_with_mode(dir / "tool.exe", "not really a PE image", testing::kPlainFileMode);
+    write_file_with_mode(dir / "TOOL.EXE", "", testing::kPlainFileMode);
+    write_file_with_mode(dir / "app.desktop", "anything", testing::kPlainFileMode);
+    write_file_with_mode(dir / "app.DESKTOP", "#!/bin/sh\n", testing::kPlainFileMode);
     fs::create_directory(dir / "folder.desktop");
     fs::create_directory(dir / "folder.exe");
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0755), 0);
@@ -189,8 +181,8 @@ TEST_F(DesktopEntries, LooksProgramsUpOnlyInAbsoluteSearchDirectories)
 {
     TempDir cwd_dir;
     TempDir plain_file_dir;
-    write_with_mode(cwd_dir / "quill-fixture-tool", "#!/bin/sh\n", executable);
-    write_with_mode(plain_file_dir / "quill-fixture-tool", "#!/bin/sh\n", not_executable);
+    write_file_with_mode(cwd_dir / "quill-fixture-tool", "#!/bin/sh\n", testing::kExecutableMode);
+    write_file_with_mode(plain_file_dir / "quill-fixture-tool", "#!/bin/sh\n", testing::kPlainFileMode);
     auto old_cwd = fs::current_path();
     fs::current_path(cwd_dir.path());
     auto file = entry_file("lookup.desktop", "quill-fixture-tool");

@@ -24,13 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::read_file;
 using testing::TempDir;
+using testing::write_executable;
 using testing::write_file;
-
-void make_executable(const fs::path& file, const std::string& text)
-{
-    write_file(file, text);
-    fs::permissions(file, fs::perms::owner_all);
-}
 
 // Waits for a file that a started program writes; programs start asynchronously.
 bool appears(const fs::path& file)
@@ -111,7 +106,7 @@ TEST_F(RealLaunchTest, HostilePathsRunExactlyThatProgramAndNothingElse)
         // Each program records the path it was started as; the record appears whole, by a rename.
         auto program = dir_ / "apps" / (kHostileNames[i] + ".sh");
         auto record = (dir_ / ("ran-" + std::to_string(i))).string();
-        make_executable(program,
+        write_executable(program,
             "#!/bin/sh\nprintf '%s' \"$0\" > \"" + record + ".part\" && mv \"" + record + ".part\" \"" + record
                 + "\"\n");
         auto id = "item" + std::to_string(i);
@@ -128,7 +123,7 @@ TEST_F(RealLaunchTest, DesktopEntriesWithHostileNamesStartTheirOwnCommand)
 {
     fs::create_directories(dir_ / "entries");
     auto program = dir_ / "record.sh";
-    make_executable(program, "#!/bin/sh\necho started > \"" + (dir_ / "ran-entry").string() + "\"\n");
+    write_executable(program, "#!/bin/sh\necho started > \"" + (dir_ / "ran-entry").string() + "\"\n");
     auto entry = dir_ / "entries" / "a;touch CANARY-entry;$(touch CANARY-e2).desktop";
     write_file(entry, "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + program.string() + "\n");
     store("entry", entry.string());
@@ -148,7 +143,7 @@ TEST_F(RealLaunchTest, ProgramsGetTheEnvironmentTheLauncherWasStartedWith)
     ::setenv("QUILL_SESSION_MARK", "kept", 1);
     auto record = [&](const std::string& name) {
         auto program = dir_ / (name + ".sh");
-        make_executable(program,
+        write_executable(program,
             "#!/bin/sh\nprintf '%s %s %s' \"${WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR-unset}\" \"${JSC_useJIT-unset}\" "
             "\"$QUILL_SESSION_MARK\" > \""
                 + (dir_ / name).string() + ".part\" && mv \"" + (dir_ / name).string() + ".part\" \""
@@ -174,7 +169,8 @@ TEST_F(RealLaunchTest, CommandItemsRunTheirLinesInTheTerminal)
 {
     // The desktop's terminal, reduced to what the launcher relies on: "-e" and a command to run.
     fs::create_directories(dir_ / "bin");
-    make_executable(dir_ / "bin" / "x-terminal-emulator", "#!/bin/sh\n[ \"$1\" = -e ] || exit 9\nshift\nexec \"$@\"\n");
+    write_executable(
+        dir_ / "bin" / "x-terminal-emulator", "#!/bin/sh\n[ \"$1\" = -e ] || exit 9\nshift\nexec \"$@\"\n");
     const std::string old_path = std::getenv("PATH");
     ::setenv("PATH", ((dir_ / "bin").string() + ":" + old_path).c_str(), 1);
     ::setenv("TMPDIR", dir_.path().c_str(), 1);

@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 using testing::ScopedEnvironment;
 using testing::TempDir;
 using testing::write_file;
+using testing::write_file_with_mode;
 
 void copy_with_mode(const fs::path& from, const fs::path& to, fs::perms mode)
 {
@@ -36,20 +37,11 @@ void copy_with_mode(const fs::path& from, const fs::path& to, fs::perms mode)
     fs::permissions(to, mode);
 }
 
-void write_with_mode(const fs::path& file, const std::string& text, fs::perms mode)
-{
-    fs::create_directories(file.parent_path());
-    write_file(file, text);
-    fs::permissions(file, mode);
-}
-
 void write_entry(const fs::path& file, const std::string& body)
 {
     fs::create_directories(file.parent_path());
     write_file(file, "[Desktop Entry]\nType=Application\n" + body);
 }
-
-constexpr auto executable = fs::perms(0755);
 
 // root/usr/bin: programs; root/usr/lib: shared libraries with an execute bit; root/share: the
 // system's menu entries (the only folder of $XDG_DATA_DIRS); home: the user's data folder with
@@ -62,14 +54,17 @@ protected:
         menu = root / "share/applications";
         user_menu = home / ".local/share/applications";
         for (const char* name : { "tool", "browser", "editor", "gvim", "setup-wizard", "viewer.basic" })
-            copy_with_mode("/bin/true", bin / name, executable);
+            copy_with_mode("/bin/true", bin / name, testing::kExecutableMode);
         fs::create_symlink("editor", bin / "editor.real-name"); // a second name: a program of its own
         fs::create_symlink("viewer.basic", bin / "viewer"); // the name people type for viewer.basic
-        write_with_mode(bin / "report.py", "#!/usr/bin/env python3\nprint('report')\n", executable);
-        write_with_mode(bin / "notes.txt", "not a program\n", executable);
-        copy_with_mode(fs::canonical("/usr/lib/x86_64-linux-gnu/libc.so.6"), root / "usr/lib/libc.so.6", executable);
-        copy_with_mode(fs::canonical("/usr/lib/x86_64-linux-gnu/libz.so.1"), root / "usr/lib/zplugin", executable);
-        copy_with_mode(fs::canonical("/usr/lib/x86_64-linux-gnu/libz.so.1"), bin / "libz.so.1", executable);
+        write_file_with_mode(bin / "report.py", "#!/usr/bin/env python3\nprint('report')\n", testing::kExecutableMode);
+        write_file_with_mode(bin / "notes.txt", "not a program\n", testing::kExecutableMode);
+        copy_with_mode(
+            fs::canonical("/usr/lib/x86_64-linux-gnu/libc.so.6"), root / "usr/lib/libc.so.6", testing::kExecutableMode);
+        copy_with_mode(
+            fs::canonical("/usr/lib/x86_64-linux-gnu/libz.so.1"), root / "usr/lib/zplugin", testing::kExecutableMode);
+        copy_with_mode(
+            fs::canonical("/usr/lib/x86_64-linux-gnu/libz.so.1"), bin / "libz.so.1", testing::kExecutableMode);
 
         write_entry(menu / "browser.desktop",
             "Name=Web Browser\nExec=" + (bin / "browser").string() + " %U\nIcon=" + kEntryIcon + "\n");

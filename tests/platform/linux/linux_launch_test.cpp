@@ -44,14 +44,8 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::ScopedEnvironment;
 using testing::TempDir;
+using testing::write_executable;
 using testing::write_file;
-
-void make_executable(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    write_file(file, text);
-    fs::permissions(file, fs::perms(0755));
-}
 
 bool eventually(const std::function<bool()>& condition)
 {
@@ -95,7 +89,7 @@ protected:
     fs::path add_terminal(const std::string& name)
     {
         auto file = terminals / name;
-        make_executable(file, stand_in_terminal(record));
+        write_executable(file, stand_in_terminal(record));
         return file;
     }
 
@@ -228,7 +222,7 @@ TEST_F(TerminalLaunches, CommandItemsAndTerminalEntriesRunInTheTerminalEachRuleF
         environment.set("TERMINAL", rule.chosen);
         if (rule.terminal == "wezterm") {
             // "start --": the stand-in knows only one word of syntax, so teach it the second.
-            make_executable(terminals / "wezterm",
+            write_executable(terminals / "wezterm",
                 "#!/bin/sh\nprintf '%s %s\\n' wezterm \"$1\" >> '" + record.string()
                     + "'\nshift; shift\nexec \"$@\"\n");
         } else {
@@ -273,12 +267,12 @@ TEST_F(TerminalLaunches, WithoutATerminalTheLaunchSaysWhichWereLookedForAndStill
 // the display.
 TEST_F(TerminalLaunches, ElevationKeepsTheDisplayAndTheEntrysArgumentsAndReportsADecline)
 {
-    make_executable(terminals / "pkexec",
+    write_executable(terminals / "pkexec",
         "#!/bin/sh\n[ \"$(cat '" + (scratch / "answer").string()
             + "')\" = yes ] || exit 126\nexec env -i PATH=/usr/bin:/bin \"$@\"\n");
     auto result = scratch / "elevated";
     auto program = scratch / "bin/gui-tool";
-    make_executable(program,
+    write_executable(program,
         "#!/bin/sh\n{ printf '%s|' \"$@\"; echo \"$DISPLAY|$XAUTHORITY\"; } > '" + result.string() + ".part'\nmv '"
             + result.string() + ".part' '" + result.string() + "'\n");
     auto entry = scratch / "gui-tool.desktop";
@@ -479,7 +473,7 @@ TEST_F(RunningCopies, AnEntrysWindowIsBroughtForwardAndEntriesSharingAProgramSta
 TEST_F(RunningCopies, AScriptIsKnownByItsPathInTheArgumentsAndOnlyAWindowCounts)
 {
     auto script = scratch / "probe tool.sh";
-    make_executable(script, "#!/bin/sh\nxmessage -name quillprobe-script script\n");
+    write_executable(script, "#!/bin/sh\nxmessage -name quillprobe-script script\n");
     store("script", script);
     ASSERT_TRUE(launch("script", 0));
     ASSERT_TRUE(eventually([&] { return windows_named("quillprobe-script") == 1; }));
