@@ -95,8 +95,6 @@ for preset in debug asan tsan; do
     # lowest priority it takes only what the builds and tests leave idle: the sanitizer builds keep
     # both cores, while the tests below spend much of their time waiting for programs and windows.
     step "static analysis: started, at the lowest priority, beside the steps below"
-    # Configured here, so that the fuzz build below never meets a configuration in progress.
-    cmake --preset fuzz >/dev/null
     in_background static-analysis --nice 19 scripts/static-analysis.sh "$jobs"
     # Kill -9 rounds, concurrent processes, damaged files and hostile names against the real tools
     # (a few minutes).
@@ -118,6 +116,7 @@ step "page: browser tests against the Windows test bridge (Win32 backend under W
 QUILL_WINDOWS_BUILD_DIR=build/windows-release ./scripts/test-ui-windows.sh
 
 step "fuzz, with the page's checks and browser tests beside it"
+cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzzers -j "$jobs"
 # Each fuzzer runs on one core for a fixed time; the page's checks take the other core meanwhile.
 # Their output is shown once they finish, so the two do not interleave.

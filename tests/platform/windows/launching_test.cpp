@@ -27,8 +27,6 @@ namespace {
 using windows_desktop::narrow;
 using windows_desktop::wide;
 
-constexpr const wchar_t* personalize_key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-
 // The convention must give back every argument exactly as the system's own splitter reads it.
 TEST(WindowsCommandLine, RoundTripsThroughTheSystemsSplitter)
 {
@@ -212,10 +210,10 @@ TEST_F(SameNamedProgramsInTheCurrentFolder, TheRegistryToolIsTheSystems)
 {
     DWORD light = 1;
     ASSERT_EQ(
-        RegSetKeyValueW(HKEY_CURRENT_USER, personalize_key, L"AppsUseLightTheme", REG_DWORD, &light, sizeof light),
+        RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalizeKey, L"AppsUseLightTheme", REG_DWORD, &light, sizeof light),
         ERROR_SUCCESS);
     const bool dark = windows_desktop::system_prefers_dark();
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, personalize_key, L"AppsUseLightTheme");
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalizeKey, L"AppsUseLightTheme");
     EXPECT_FALSE(dark); // the probe in reg's place prints nothing, which reads as dark
 }
 

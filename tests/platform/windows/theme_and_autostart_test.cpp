@@ -19,16 +19,14 @@ namespace {
 
 using namespace windows_desktop;
 
-constexpr const wchar_t* personalize_key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-
 void set_light_theme_value(std::optional<DWORD> value)
 {
     if (!value) {
-        RegDeleteKeyValueW(HKEY_CURRENT_USER, personalize_key, L"AppsUseLightTheme");
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalizeKey, L"AppsUseLightTheme");
         return;
     }
     ASSERT_EQ(
-        RegSetKeyValueW(HKEY_CURRENT_USER, personalize_key, L"AppsUseLightTheme", REG_DWORD, &*value, sizeof *value),
+        RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalizeKey, L"AppsUseLightTheme", REG_DWORD, &*value, sizeof *value),
         ERROR_SUCCESS);
 }
 

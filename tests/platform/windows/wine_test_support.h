@@ -39,4 +39,7 @@ std::optional<std::string> wait_for_file(
 std::string file_text(const std::filesystem::path& file);
 void write_bytes(const std::filesystem::path& file, const std::string& bytes);
 
+// Where Windows keeps the user's light or dark choice for programs (AppsUseLightTheme).
+inline constexpr const wchar_t* kPersonalizeKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+
 } // namespace quill::testing
