@@ -45,7 +45,10 @@ bool connect_browser()
     return true;
 }
 
-bool have_browser() { return link != INVALID_SOCKET; }
+bool have_browser()
+{
+    return link != INVALID_SOCKET;
+}
 
 void send_to_browser(const nlohmann::json& message)
 {

@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <initializer_list>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "webview2_standin/rule_log.h"

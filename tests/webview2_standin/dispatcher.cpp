@@ -54,8 +54,8 @@ void start_dispatcher()
     window_class.hInstance = own_module();
     window_class.lpszClassName = L"QuillStandinDispatcher";
     RegisterClassExW(&window_class);
-    dispatcher_window = CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-        window_class.hInstance, nullptr);
+    dispatcher_window = CreateWindowExW(
+        0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, window_class.hInstance, nullptr);
 }
 
 void later(std::function<void()> work)

@@ -16,14 +16,23 @@ int last_view = 0;
 
 } // namespace
 
-void register_view(WebView* view) { live_views[view->id()] = view; }
-void forget_view(WebView* view) { live_views.erase(view->id()); }
+void register_view(WebView* view)
+{
+    live_views[view->id()] = view;
+}
+void forget_view(WebView* view)
+{
+    live_views.erase(view->id());
+}
 WebView* view_by_id(int id)
 {
     auto found = live_views.find(id);
     return found == live_views.end() ? nullptr : found->second;
 }
-int next_view_id() { return ++last_view; }
+int next_view_id()
+{
+    return ++last_view;
+}
 
 bool scheme_registered(const std::wstring& uri)
 {
@@ -32,7 +41,10 @@ bool scheme_registered(const std::wstring& uri)
     return std::ranges::find(registered_schemes, scheme) != registered_schemes.end();
 }
 
-const wchar_t* installed_version() { return QUILL_STANDIN_BROWSER_VERSION; }
+const wchar_t* installed_version()
+{
+    return QUILL_STANDIN_BROWSER_VERSION;
+}
 
 Environment::Environment(std::vector<std::wstring> schemes)
     : Object("Environment", { &IID_ICoreWebView2Environment })

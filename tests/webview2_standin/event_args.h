@@ -283,7 +283,7 @@ class MessageArgs final : public Object<ICoreWebView2WebMessageReceivedEventArgs
 public:
     MessageArgs(std::wstring source, std::wstring json, std::vector<std::wstring> files)
         : Object("WebMessageReceivedEventArgs",
-              { &IID_ICoreWebView2WebMessageReceivedEventArgs, &IID_ICoreWebView2WebMessageReceivedEventArgs2 })
+            { &IID_ICoreWebView2WebMessageReceivedEventArgs, &IID_ICoreWebView2WebMessageReceivedEventArgs2 })
         , source_(std::move(source))
         , json_(std::move(json))
         , files_(std::move(files))

@@ -34,7 +34,10 @@ void breach(const std::string& rule)
     append(L"QUILL_WEBVIEW2_CALL_LOG", "breach: " + rule);
 }
 
-void note(const std::string& event) { append(L"QUILL_WEBVIEW2_CALL_LOG", event); }
+void note(const std::string& event)
+{
+    append(L"QUILL_WEBVIEW2_CALL_LOG", event);
+}
 
 HRESULT not_implemented(const char* method)
 {
@@ -42,7 +45,10 @@ HRESULT not_implemented(const char* method)
     return E_NOTIMPL;
 }
 
-void set_owner_thread() { owner_thread = GetCurrentThreadId(); }
+void set_owner_thread()
+{
+    owner_thread = GetCurrentThreadId();
+}
 
 bool on_owner_thread(const char* method)
 {

@@ -49,7 +49,10 @@ WebView::WebView(int id)
     register_view(this);
 }
 
-WebView::~WebView() { forget_view(this); }
+WebView::~WebView()
+{
+    forget_view(this);
+}
 
 bool WebView::usable(const char* method)
 {

@@ -56,7 +56,8 @@ public:
     HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
     HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
         LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* handler) override;
-    HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
+    HRESULT STDMETHODCALLTYPE ExecuteScript(
+        LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* handler) override;
     HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override;
     HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override;
     HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(
@@ -64,7 +65,7 @@ public:
     HRESULT STDMETHODCALLTYPE RemoveWebResourceRequestedFilter(
         LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) override;
 
-#define STANDIN_EVENT(Name, Handler)                                                                                  \
+#define STANDIN_EVENT(Name, Handler)                                                                                   \
     HRESULT STDMETHODCALLTYPE add_##Name(Handler* handler, EventRegistrationToken* token) override                     \
     {                                                                                                                  \
         if (!usable("add_" #Name))                                                                                     \
@@ -90,8 +91,14 @@ public:
     // On the owner thread and not closed; a breach otherwise.
     bool usable(const char* method);
     void close();
-    [[nodiscard]] int id() const { return id_; }
-    [[nodiscard]] bool closed() const { return closed_; }
+    [[nodiscard]] int id() const
+    {
+        return id_;
+    }
+    [[nodiscard]] bool closed() const
+    {
+        return closed_;
+    }
 
     // What the browser reports.
     void on_browser(const nlohmann::json& message);
@@ -102,7 +109,8 @@ private:
     void start_navigation(std::wstring uri, bool by_program);
     void finish_navigation(bool success, COREWEBVIEW2_WEB_ERROR_STATUS status);
     // The program's answer to a request for `uri`; null when no filter covers it.
-    Ref<Response> ask_program(const std::wstring& uri, const std::wstring& method, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context);
+    Ref<Response> ask_program(
+        const std::wstring& uri, const std::wstring& method, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context);
     bool filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) const;
     void answer_request(const nlohmann::json& message);
     void receive_message(const nlohmann::json& message);
@@ -162,8 +170,8 @@ public:
     ~Environment() override;
     HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
         HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler) override;
-    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason,
-        LPCWSTR headers, ICoreWebView2WebResourceResponse** response) override;
+    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+        ICoreWebView2WebResourceResponse** response) override;
     HRESULT STDMETHODCALLTYPE get_BrowserVersionString(LPWSTR* version) override;
 };
 

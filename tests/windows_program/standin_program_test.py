@@ -72,6 +72,11 @@ def main():
             if not check(shown is not None, "a double tap of Control shows the launcher"):
                 return
             time.sleep(1.0)
+            # Wine shows the launcher (a pop-up tool window) unmanaged by X, so the X server's
+            # keyboard is handed to it here as a window manager would; inside the program, Windows'
+            # own focus decides which window gets the keys.
+            program.xdotool("windowfocus", "--sync", shown)
+            time.sleep(0.3)
             program.xdotool("type", "--delay", "80", "abc")
             typed = [line for line in program.calls()[before:] if line.startswith("typed in view 1: ")]
             deadline = time.monotonic() + 5

@@ -59,6 +59,11 @@ struct PageEvents {
                 page->controller->put_Bounds(bounds);
             }
             return 0;
+        case WM_MOVE:
+            // The web view places its own pop-ups and accessibility tree by where its window is.
+            if (page->controller)
+                page->controller->NotifyParentWindowPositionChanged();
+            return 0;
         case WM_ACTIVATE: {
             const bool active = LOWORD(wparam) != WA_INACTIVE;
             // Typing goes to the page as soon as its window is active.
@@ -333,6 +338,7 @@ void WebViewPages::attach_web_view(Page& page)
                     if (page != nullptr && !page->loaded) {
                         page->loaded = true;
                         log_debug("page: " + label + " loaded");
+                        on_loaded(*page);
                     }
                     return S_OK;
                 });
@@ -376,6 +382,36 @@ void WebViewPages::resize(std::string_view label, int width, int height)
     AdjustWindowRectExForDpi(&frame, style, FALSE, extended, dpi);
     SetWindowPos(page->window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WebViewPages::focus(std::string_view label)
+{
+    auto* page = page_of(label);
+    if (page == nullptr)
+        return;
+    // The window's own focus would take the keyboard back from the web view's child window.
+    if (page->controller)
+        page->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    else
+        SetFocus(page->window);
+}
+
+bool WebViewPages::run_script(std::string_view label, const std::string& script)
+{
+    auto* page = page_of(label);
+    if (page == nullptr)
+        return false;
+    if (page->loaded && page->view)
+        page->view->ExecuteScript(wide(script).c_str(), nullptr);
+    else
+        page->waiting_scripts.push_back(script);
+    return true;
+}
+
+void WebViewPages::on_loaded(Page& page)
+{
+    for (const auto& script : std::exchange(page.waiting_scripts, {}))
+        page.view->ExecuteScript(wide(script).c_str(), nullptr);
 }
 
 void WebViewPages::deliver(std::string_view label, const Json& message)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <wrl/client.h>
 
@@ -54,6 +55,14 @@ public:
     void pick_folder(std::string_view owner, const host::FolderRequest& request,
         std::function<void(host::FolderChoice)> answer) override;
 
+    // Gives a window's page the keyboard: into its web view once there is one, the window itself
+    // before.
+    void focus(std::string_view label);
+
+    // Runs a script in a window's page once its document has loaded (at once when it has): one
+    // run before then would go to the blank document that precedes the page, and be lost.
+    bool run_script(std::string_view label, const std::string& script);
+
     // Sizes a window's client area in logical pixels, at the window's DPI.
     void resize(std::string_view label, int width, int height);
 
@@ -69,6 +78,7 @@ public:
         HWND window = nullptr;
         bool transparent = false;
         bool loaded = false;
+        std::vector<std::string> waiting_scripts;
         Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller;
         Microsoft::WRL::ComPtr<ICoreWebView2> view;
     };
@@ -79,6 +89,7 @@ private:
     void handle_dropped_files(Page& page, ICoreWebView2WebMessageReceivedEventArgs* args);
     void deliver(std::string_view label, const Json& message);
     void forget(HWND window);
+    void on_loaded(Page& page);
     Page* page_of(std::string_view label) const;
 
     UiThread& ui_;
