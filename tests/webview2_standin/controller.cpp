@@ -67,6 +67,8 @@ Controller::Controller(HWND parent, Ref<WebView> view)
     child_ = CreateWindowExW(0, kChildClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
         bounds_.right - bounds_.left, bounds_.bottom - bounds_.top, parent, nullptr, own_module(), nullptr);
     SetWindowLongPtrW(child_, GWLP_USERDATA, view_->id());
+    send_to_browser({ { "op", "open" }, { "view", view_->id() }, { "width", bounds_.right - bounds_.left },
+        { "height", bounds_.bottom - bounds_.top } });
     note("open: view " + std::to_string(view_->id()) + " in window '" + window_title(parent) + "'");
 }
 
@@ -131,6 +133,10 @@ HRESULT Controller::put_Bounds(RECT bounds)
 {
     if (!usable("ICoreWebView2Controller::put_Bounds"))
         return WebView::kClosed;
+    if (bounds.right - bounds.left != bounds_.right - bounds_.left
+        || bounds.bottom - bounds.top != bounds_.bottom - bounds_.top)
+        send_to_browser({ { "op", "bounds" }, { "view", view_->id() }, { "width", bounds.right - bounds.left },
+            { "height", bounds.bottom - bounds.top } });
     bounds_ = bounds;
     MoveWindow(child_, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, TRUE);
     return S_OK;

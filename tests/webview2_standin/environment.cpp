@@ -80,7 +80,6 @@ HRESULT Environment::CreateCoreWebView2Controller(
             return;
         }
         Ref<WebView> view(new WebView(next_view_id()));
-        send_to_browser({ { "op", "open" }, { "view", view->id() } });
         Ref<Controller> controller(new Controller(parent, view));
         kept->Invoke(S_OK, controller.get());
     });

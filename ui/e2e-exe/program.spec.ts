@@ -1,0 +1,41 @@
+import { readFile } from "node:fs/promises";
+
+import type { Page } from "@playwright/test";
+
+import { expect, makeToolFolder, test } from "./standin";
+
+const searchField = (page: Page) => page.getByPlaceholder("アプリを検索...");
+
+test.describe("quillmere.exe with the stand-in runtime", () => {
+  test("start-up: the launcher's page comes from the program, and the gear opens the settings window", async ({
+    program,
+  }) => {
+    const page = await program.page(1);
+    await expect(searchField(page)).toBeVisible({ timeout: 60_000 });
+    await expect(page.getByText("フォルダを追加してアプリを登録してください")).toBeVisible();
+    expect(await program.calls()).toContainEqual(expect.stringContaining("background of view 1: alpha 0"));
+
+    // The program makes a second window with a web view of its own.
+    await page.getByTitle("設定 (Ctrl+,)").click();
+    const settings = await program.page(2);
+    await expect(settings.getByRole("heading", { name: "一般設定" })).toBeVisible({ timeout: 30_000 });
+    expect(await program.calls()).toContainEqual(expect.stringMatching(/^open: view 2 in window '設定 - /));
+  });
+
+  test("a typed query finds a catalogued program and Enter launches it", async ({ program }) => {
+    const page = await program.page(1);
+    await expect(searchField(page)).toBeVisible({ timeout: 60_000 });
+    const { folder, marker } = await makeToolFolder(program, ["hello-tool", "world-tool"]);
+    await program.invoke("add_folder", { path: folder });
+
+    const field = searchField(page);
+    await field.fill("hello");
+    const rows = page.getByTestId("result-row");
+    await expect(rows.first()).toContainText("hello-tool");
+    await field.press("Enter");
+    await expect
+      .poll(() => readFile(marker, "utf8").catch(() => ""), { timeout: 20_000 })
+      .toContain("hello-tool");
+    await expect(field).toHaveValue("");
+  });
+});
