@@ -1,8 +1,10 @@
 #include "platform/windows/user_data_folder.h"
 
+// clang-format off
+#include <windows.h> // first: the known folders' header uses its types
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
+// clang-format on
 
 namespace quill::windows_desktop {
 
