@@ -88,17 +88,6 @@ void listen_to_browser(std::function<void(const nlohmann::json&)> receive)
     });
 }
 
-void close_browser()
-{
-    if (link != INVALID_SOCKET) {
-        shutdown(link, SD_BOTH);
-        closesocket(link);
-        link = INVALID_SOCKET;
-    }
-    if (reader.joinable())
-        reader.join();
-}
-
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 }

@@ -14,7 +14,6 @@ bool have_browser();
 void send_to_browser(const nlohmann::json& message);
 // Messages from the browser, each handed to `receive` on the environment's thread.
 void listen_to_browser(std::function<void(const nlohmann::json&)> receive);
-void close_browser();
 
 std::string base64(const std::string& bytes);
 std::string unbase64(const std::string& text);

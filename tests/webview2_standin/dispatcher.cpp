@@ -68,13 +68,4 @@ void later(std::function<void()> work)
         PostMessageW(dispatcher_window, kRunWork, 0, 0);
 }
 
-void stop_dispatcher()
-{
-    if (dispatcher_window != nullptr)
-        DestroyWindow(dispatcher_window);
-    dispatcher_window = nullptr;
-    std::scoped_lock lock(queue_mutex);
-    queue.clear();
-}
-
 } // namespace standin

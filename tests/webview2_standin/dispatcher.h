@@ -9,6 +9,5 @@ namespace standin {
 // `later` may be called from any thread.
 void start_dispatcher();
 void later(std::function<void()> work);
-void stop_dispatcher();
 
 } // namespace standin

@@ -4,6 +4,7 @@
 
 #include "webview2_standin/browser_link.h"
 #include "webview2_standin/dispatcher.h"
+#include "webview2_standin/faults.h"
 #include "webview2_standin/views.h"
 
 namespace standin {
@@ -34,6 +35,15 @@ int next_view_id()
     return ++last_view;
 }
 
+void end_browser_process()
+{
+    std::vector<Ref<WebView>> views;
+    for (auto& [id, view] : live_views)
+        views.push_back(Ref<WebView>::share(view));
+    for (auto& view : views)
+        view->fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+}
+
 bool scheme_registered(const std::wstring& uri)
 {
     auto scheme = uri.substr(0, uri.find(L':'));
@@ -50,18 +60,15 @@ Environment::Environment(std::vector<std::wstring> schemes)
     : Object("Environment", { &IID_ICoreWebView2Environment })
 {
     registered_schemes = std::move(schemes);
-    if (connect_browser())
+    // One connection for the program's life: an environment made again after a failure keeps it.
+    if (!have_browser() && connect_browser())
         listen_to_browser([](const nlohmann::json& message) {
             if (auto* view = view_by_id(message.value("view", 0)))
                 view->on_browser(message);
         });
 }
 
-Environment::~Environment()
-{
-    close_browser();
-    stop_dispatcher();
-}
+Environment::~Environment() = default;
 
 HRESULT Environment::CreateCoreWebView2Controller(
     HWND parent, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* handler)
@@ -77,6 +84,11 @@ HRESULT Environment::CreateCoreWebView2Controller(
     later([self, kept, parent] {
         if (!IsWindow(parent)) {
             kept->Invoke(E_ABORT, nullptr);
+            return;
+        }
+        if (inject("controller-failure")) {
+            note("controller: failed as asked");
+            kept->Invoke(E_FAIL, nullptr);
             return;
         }
         Ref<WebView> view(new WebView(next_view_id()));

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "webview2_standin/dispatcher.h"
+#include "webview2_standin/faults.h"
 #include "webview2_standin/views.h"
 
 namespace standin {
@@ -106,6 +107,11 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
     start_dispatcher();
     auto kept = Ref<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::share(handler);
     later([kept, schemes = std::move(schemes)]() mutable {
+        if (inject("environment-failure")) {
+            note("environment: failed as asked");
+            kept->Invoke(E_FAIL, nullptr);
+            return;
+        }
         Ref<Environment> environment(new Environment(std::move(schemes)));
         kept->Invoke(S_OK, environment.get());
     });

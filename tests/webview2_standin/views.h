@@ -9,5 +9,7 @@ void register_view(WebView* view);
 void forget_view(WebView* view);
 WebView* view_by_id(int id);
 int next_view_id();
+// The browser process ends: every web view is told and closed.
+void end_browser_process();
 
 } // namespace standin

@@ -5,6 +5,7 @@
 
 #include "webview2_standin/browser_link.h"
 #include "webview2_standin/dispatcher.h"
+#include "webview2_standin/faults.h"
 #include "webview2_standin/views.h"
 
 namespace standin {
@@ -154,6 +155,8 @@ void WebView::finish_navigation(bool success, COREWEBVIEW2_WEB_ERROR_STATUS stat
         + (success ? "loaded " + narrow(source_.c_str()) : "failed"));
     Ref<NavigationCompletedArgs> completed(new NavigationCompletedArgs(success, status, navigation_));
     NavigationCompleted_.raise([&](auto* handler) { handler->Invoke(this, completed.get()); });
+    if (success && inject("browser-exit-after-load"))
+        later([] { end_browser_process(); });
 }
 
 bool WebView::filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) const

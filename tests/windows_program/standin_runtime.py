@@ -16,7 +16,7 @@ def windows_path(path):
 
 
 class StandinProgram:
-    def __init__(self, zip_path, standin, wine_state, wine_run, scratch, browser_port=None):
+    def __init__(self, zip_path, standin, wine_state, wine_run, scratch, browser_port=None, faults=None):
         self.state = pathlib.Path(wine_state)
         self.wine_run = wine_run
         self.display = (self.state / "display").read_text().strip()
@@ -33,6 +33,8 @@ class StandinProgram:
             "QUILL_WEBVIEW2_RULE_LOG": windows_path(self.rule_log),
             "QUILL_WEBVIEW2_CALL_LOG": windows_path(self.call_log),
         }
+        if faults:
+            self.environment["QUILL_WEBVIEW2_FAULTS"] = faults
         if browser_port is not None:
             self.environment["QUILL_WEBVIEW2_BROWSER"] = str(browser_port)
         self.process = None

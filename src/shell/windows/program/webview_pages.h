@@ -36,8 +36,10 @@ public:
     WebViewPages& operator=(const WebViewPages&) = delete;
 
     // Starts making the web view environment; windows made before it is ready get their web view
-    // once it is.
-    Status start(const WebViewRuntime& runtime, const std::filesystem::path& user_data);
+    // once it is. A failure to make the environment or a web view, and a browser process that
+    // ends, are met by making them again; `give_up` runs, once, after kMaxFailures in a row.
+    Status start(const WebViewRuntime& runtime, const std::filesystem::path& user_data, std::function<void()> give_up);
+    static constexpr int kMaxFailures = 3;
 
     // Creates a window with its page loading; it stays hidden until shown.
     HWND make_window(const PageWindowOptions& options);
@@ -86,6 +88,11 @@ public:
 private:
     friend struct PageEvents;
     void attach_web_view(Page& page);
+    void make_environment();
+    void on_process_failed(const std::string& label, COREWEBVIEW2_PROCESS_FAILED_KIND kind);
+    // Counts one failure and makes what is missing again, or gives up after too many.
+    void recover(const std::string& what);
+    void recreate();
     void handle_dropped_files(Page& page, ICoreWebView2WebMessageReceivedEventArgs* args);
     void deliver(std::string_view label, const Json& message);
     void forget(HWND window);
@@ -96,6 +103,11 @@ private:
     host::PageSession session_;
     HICON icon_;
     Microsoft::WRL::ComPtr<ICoreWebView2Environment> environment_;
+    const WebViewRuntime* runtime_ = nullptr;
+    std::filesystem::path user_data_;
+    std::function<void()> give_up_;
+    int failures_ = 0;
+    bool making_environment_ = false;
     std::map<std::string, std::unique_ptr<Page>, std::less<>> pages_;
     std::function<void(bool)> main_activation_;
 };

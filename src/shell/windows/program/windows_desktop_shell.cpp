@@ -27,7 +27,13 @@ WindowHost* WindowsDesktopShell::create_main_window(host::PageHost& pages)
     }
     runtime_.emplace(std::move(*runtime));
     pages_ = std::make_unique<WebViewPages>(pages, ui_, icon_);
-    if (auto started = pages_->start(*runtime_, *user_data); !started) {
+    auto give_up = [this] {
+        show_error_box("Quillmere の画面 (WebView2) を作れませんでした。Quillmere を終了します。"
+                       "もう一度起動しても同じときは、WebView2 ランタイムを "
+                       "https://developer.microsoft.com/microsoft-edge/webview2/ から入れ直してください。");
+        quit(1);
+    };
+    if (auto started = pages_->start(*runtime_, *user_data, give_up); !started) {
         std::cerr << started.error() << std::endl;
         return nullptr;
     }
