@@ -38,4 +38,26 @@ test.describe("quillmere.exe with the stand-in runtime", () => {
       .toContain("hello-tool");
     await expect(field).toHaveValue("");
   });
+
+  test("after a double tap of Control in another program, typed keys reach the search field", async ({
+    program,
+  }) => {
+    const page = await program.page(1);
+    await expect(searchField(page)).toBeVisible({ timeout: 60_000 });
+    // Another Wine program has the keyboard, as any program would when the user taps.
+    program.startHelper("notepad");
+    await program.xdotool("windowfocus", "--sync", await program.findWindow("Notepad"));
+    for (let tap = 0; tap < 2; tap++) {
+      await program.xdotool("keydown", "Control_L");
+      await page.waitForTimeout(80);
+      await program.xdotool("keyup", "Control_L");
+      await page.waitForTimeout(120);
+    }
+    const launcher = await program.findWindow("^Quillmere$");
+    // Wine leaves its pop-up windows to the X server's focus: handed over as a window manager would.
+    // Which window inside the program gets the keys is Windows' own focus, set by the program.
+    await program.xdotool("windowfocus", "--sync", launcher);
+    await program.xdotool("type", "--delay", "80", "hello");
+    await expect(searchField(page)).toHaveValue("hello");
+  });
 });

@@ -98,6 +98,7 @@ export class StandinProgram {
   private nextRequest = 1;
   private nextCall = 1_000_000;
   private process: ChildProcess | null = null;
+  private readonly helpers: ChildProcess[] = [];
   stderr = "";
 
   constructor(
@@ -169,6 +170,38 @@ export class StandinProgram {
     );
     if (typeof reply.error === "string") throw new Error(reply.error);
     return JSON.parse(reply.text ?? "null") as T;
+  }
+
+  // Another Windows program in the same Wine session, ended with the test.
+  startHelper(...command: string[]): void {
+    const helper = spawn(required("QUILL_WINE_RUN"), [required("QUILL_WINE_STATE"), ...command], {
+      stdio: "ignore",
+    });
+    this.helpers.push(helper);
+  }
+
+  // xdotool on Wine's X display: what a user's keyboard and window manager would do.
+  async xdotool(...args: string[]): Promise<string> {
+    const display = (await readFile(path.join(required("QUILL_WINE_STATE"), "display"), "utf8")).trim();
+    const { stdout } = await run("xdotool", args, { env: { ...process.env, DISPLAY: display } }).catch(
+      (error: { stdout?: string }) => ({ stdout: error.stdout ?? "" }),
+    );
+    return stdout.trim();
+  }
+
+  // The X window of a shown Windows window whose title matches `name`.
+  async findWindow(name: string): Promise<string> {
+    let found = "";
+    await expect
+      .poll(
+        async () =>
+          (found = (await this.xdotool("search", "--onlyvisible", "--name", name)).split("\n").pop()!),
+        {
+          timeout: 30_000,
+        },
+      )
+      .not.toBe("");
+    return found;
   }
 
   async calls(): Promise<string[]> {
@@ -301,6 +334,7 @@ export class StandinProgram {
   }
 
   async stop(): Promise<void> {
+    for (const helper of this.helpers) helper.kill("SIGKILL");
     if (this.process && this.process.exitCode === null) {
       const exited = new Promise((resolve) => this.process!.once("exit", resolve));
       this.process.kill("SIGKILL");
