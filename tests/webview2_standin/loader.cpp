@@ -120,7 +120,9 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
 {
-    if (reason == DLL_PROCESS_DETACH)
+    if (reason == DLL_PROCESS_DETACH) {
         ledger_report();
+        note("unloaded: live objects counted");
+    }
     return TRUE;
 }

@@ -8,6 +8,8 @@ handler. Checked, in one run of the program:
 - a double tap of Control (typed into another Wine window, as a user would from another program)
   shows the launcher, the keyboard then lands in the web view, and typed keys reach it;
 - the window's moves are reported to the web view (NotifyParentWindowPositionChanged);
+- the tray menu's 終了 ends the program with status 0, the runtime unloaded with no COM object of
+  it still alive;
 - the stand-in's rule log stays empty: no documented rule of the runtime was broken.
 
 Usage: standin_program_test.py --zip ZIP --standin DLL --wine-state DIR --wine-run SCRIPT
@@ -87,6 +89,11 @@ def main():
                   f"keys typed after the double tap reach the web view (got {typed})")
             check(program.wait_for_call("parent moved: view 1", 5, before) is not None,
                   "the web view is told that its window moved")
+            # The other program's window would cover Wine's tray window.
+            program.stop_helpers()
+            check(program.quit_from_tray() == 0, "the tray menu's 終了 ends the program with status 0")
+            check(program.wait_for_call("unloaded: live objects counted", 1) is not None,
+                  "the runtime is unloaded as the program ends")
         finally:
             errors = program.stop()
             rules = program.rules()

@@ -52,6 +52,12 @@ class StandinProgram:
         self.helpers.append(helper)
         return helper
 
+    def stop_helpers(self):
+        for helper in self.helpers:
+            if helper.poll() is None:
+                helper.kill()
+                helper.wait()
+
     def calls(self):
         return self.call_log.read_text(encoding="utf-8", errors="replace").splitlines()
 
@@ -84,6 +90,39 @@ class StandinProgram:
                 return found[-1]
             time.sleep(0.2)
         return None
+
+    def geometry(self, window):
+        """The X window's position and size."""
+        lines = dict(line.strip().split(": ", 1) for line in
+                     self.xdotool("getwindowgeometry", window).stdout.splitlines()[1:])
+        x, y = (int(value) for value in lines["Position"].split(" ")[0].split(","))
+        width, height = (int(value) for value in lines["Geometry"].split("x"))
+        return x, y, width, height
+
+    def quit_from_tray(self):
+        """Chooses the tray menu's last entry (終了) with the pointer, as a user would: Wine shows
+        notification icons in a tray window of its own, the program's first. Answers the exit status,
+        None when the program goes on."""
+        tray = self.find_window("^Wine System Tray$", 10)
+        if tray is None:
+            return None
+        x, y, _, _ = self.geometry(tray)
+        shown = set(self.xdotool("search", "--onlyvisible", "--name", "").stdout.split())
+        self.xdotool("mousemove", str(x + 10), str(y + 10), "click", "3")
+        menu = None
+        deadline = time.monotonic() + 10
+        while menu is None and time.monotonic() < deadline:
+            time.sleep(0.2)
+            new = set(self.xdotool("search", "--onlyvisible", "--name", "").stdout.split()) - shown
+            menu = next(iter(new), None)
+        if menu is None:
+            return None
+        x, y, width, height = self.geometry(menu)
+        self.xdotool("mousemove", str(x + width // 2), str(y + height - 8), "click", "1")
+        try:
+            return self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            return None
 
     def stop(self):
         """Ends the program and its helpers; the web view data folder the run made in the prefix's
