@@ -1,4 +1,5 @@
 import { readFile } from "node:fs/promises";
+import path from "node:path";
 
 import type { Page } from "@playwright/test";
 
@@ -59,5 +60,26 @@ test.describe("quillmere.exe with the stand-in runtime", () => {
     await program.xdotool("windowfocus", "--sync", launcher);
     await program.xdotool("type", "--delay", "80", "hello");
     await expect(searchField(page)).toHaveValue("hello");
+  });
+
+  test("a settings edit reaches the launcher's web view at once and settings.json beside the program", async ({
+    program,
+  }) => {
+    const launcher = await program.page(1);
+    await expect(searchField(launcher)).toBeVisible({ timeout: 60_000 });
+    await launcher.getByTitle("設定 (Ctrl+,)").click();
+    const settings = await program.page(2);
+    await expect(settings.getByRole("heading", { name: "一般設定" })).toBeVisible({ timeout: 30_000 });
+
+    await settings.getByRole("button", { name: "ダーク" }).click();
+    await expect(settings.locator("html")).toHaveClass(/dark/);
+    // Relayed by the program from one web view to the other.
+    await expect(launcher.locator("html")).toHaveClass(/dark/);
+    await settings.getByRole("slider", { name: "検索結果の最大表示件数" }).fill("12");
+    const saved = async () =>
+      JSON.parse(
+        await readFile(path.join(program.folder, "settings.json"), "utf8").catch(() => "{}"),
+      ) as object;
+    await expect.poll(saved, { timeout: 20_000 }).toMatchObject({ theme: "dark", max_results: 12 });
   });
 });
