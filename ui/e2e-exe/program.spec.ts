@@ -82,4 +82,22 @@ test.describe("quillmere.exe with the stand-in runtime", () => {
       ) as object;
     await expect.poll(saved, { timeout: 20_000 }).toMatchObject({ theme: "dark", max_results: 12 });
   });
+
+  test("a program dropped on the launcher reaches the program with its full path and is registered", async ({
+    program,
+  }) => {
+    const page = await program.page(1);
+    await expect(searchField(page)).toBeVisible({ timeout: 60_000 });
+    const { folder } = await makeToolFolder(program, ["dropped-tool"]);
+    program.droppable.set("dropped-tool.exe", `${folder}\\dropped-tool.exe`);
+    await page.evaluate(() => {
+      const files = new DataTransfer();
+      files.items.add(new File(["MZ"], "dropped-tool.exe"));
+      for (const type of ["dragenter", "dragover", "drop"])
+        window.dispatchEvent(new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }));
+    });
+    await expect(page.getByRole("status")).toContainText("1件");
+    await searchField(page).fill("dropped");
+    await expect(page.getByTestId("result-row").first()).toContainText("dropped-tool");
+  });
 });

@@ -55,7 +55,7 @@ function installWebViewShim(): void {
   type Listener = (event: { data: unknown }) => void;
   const listeners = new Set<Listener>();
   const host = window as unknown as {
-    __standinPost(json: string): Promise<void>;
+    __standinPost(json: string, files?: string[]): Promise<void>;
     __standinNewWindow(url: string): Promise<void>;
     __standinDeliver(json: string): void;
     chrome?: Record<string, unknown>;
@@ -63,6 +63,11 @@ function installWebViewShim(): void {
   const webview = {
     postMessage(message: unknown) {
       void host.__standinPost(JSON.stringify(message));
+    },
+    // The runtime hands the program each File with its full path; the page only knows names.
+    postMessageWithAdditionalObjects(message: unknown, objects: ArrayLike<unknown>) {
+      const names = Array.from(objects, (object) => (object instanceof File ? object.name : ""));
+      void host.__standinPost(JSON.stringify(message), names);
     },
     addEventListener(type: string, listener: Listener) {
       if (type === "message") listeners.add(listener);
@@ -99,6 +104,8 @@ export class StandinProgram {
   private nextCall = 1_000_000;
   private process: ChildProcess | null = null;
   private readonly helpers: ChildProcess[] = [];
+  // The full paths of files a test drops, by name, as the runtime knows them and the page does not.
+  readonly droppable = new Map<string, string>();
   stderr = "";
 
   constructor(
@@ -219,8 +226,18 @@ export class StandinProgram {
       width: Number(message.width) || 800,
       height: Number(message.height) || 600,
     });
-    await page.exposeBinding("__standinPost", ({ frame }, json: string) =>
-      this.send({ op: "message", view: id, json, source: toApp(frame.url()) }),
+    await page.exposeBinding("__standinPost", ({ frame }, json: string, names?: string[]) =>
+      this.send({
+        op: "message",
+        view: id,
+        json,
+        source: toApp(frame.url()),
+        files: (names ?? []).map((name) => {
+          const known = this.droppable.get(name);
+          if (!known) throw new Error(`a dropped file the test did not name: ${name}`);
+          return known;
+        }),
+      }),
     );
     await page.exposeBinding("__standinNewWindow", (_source, url: string) =>
       this.send({ op: "new-window", view: id, uri: toApp(url) }),
