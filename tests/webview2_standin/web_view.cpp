@@ -312,6 +312,7 @@ void WebView::answer_request(const json& message)
         Ref<NavigationStartingArgs> starting(new NavigationStartingArgs(uri, id, true));
         NavigationStarting_.raise([&](auto* handler) { handler->Invoke(this, starting.get()); });
         if (starting->cancelled()) {
+            note("navigation of view " + std::to_string(id_) + " to " + narrow(uri.c_str()) + ": cancelled");
             answer["refused"] = "cancelled";
             send_to_browser(answer);
             return;

@@ -100,4 +100,19 @@ test.describe("quillmere.exe with the stand-in runtime", () => {
     await searchField(page).fill("dropped");
     await expect(page.getByTestId("result-row").first()).toContainText("dropped-tool");
   });
+
+  test("the page neither leaves its origin nor opens windows of its own", async ({ program }) => {
+    const page = await program.page(1);
+    await expect(searchField(page)).toBeVisible({ timeout: 60_000 });
+    await page.evaluate(() => window.open("https://example.com/popup"));
+    await expect.poll(() => program.calls()).toContainEqual("new window https://example.com/popup: handled");
+    await page.evaluate(() => {
+      location.href = "https://example.com/elsewhere";
+    });
+    await expect
+      .poll(() => program.calls())
+      .toContainEqual("navigation of view 1 to https://example.com/elsewhere: cancelled");
+    await expect(searchField(page)).toBeVisible();
+    expect(page.url()).toBe("https://quillmere.standin/index.html");
+  });
 });

@@ -264,7 +264,8 @@ export class StandinProgram {
     });
     const answer = await answered;
     if (typeof answer.refused === "string") {
-      await route.abort("failed");
+      // A cancelled navigation leaves the page where it is, as Chromium does with an aborted one.
+      await route.abort(answer.refused === "cancelled" ? "aborted" : "failed");
       return;
     }
     await route.fulfill({
