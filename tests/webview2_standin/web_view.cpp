@@ -277,7 +277,10 @@ void WebView::on_browser(const json& message)
     const auto op = message.value("op", "");
     if (op == "request")
         answer_request(message);
-    else if (op == "loaded") {
+    else if (op == "committed") {
+        // The page's document is there from now on: messages and scripts reach it, before its load.
+        loaded_ = true;
+    } else if (op == "loaded") {
         source_ = wide(message.value("uri", ""));
         finish_navigation(message.value("ok", false),
             message.value("ok", false) ? COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN

@@ -117,6 +117,7 @@ private:
 
     int id_;
     bool closed_ = false;
+    // The navigation's document is there (committed): what is posted or run before is lost.
     bool loaded_ = false;
     UINT64 navigation_ = 0;
     std::wstring source_ = L"about:blank";

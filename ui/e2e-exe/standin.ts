@@ -244,6 +244,9 @@ export class StandinProgram {
     );
     await page.addInitScript(installWebViewShim);
     await page.route("**/*", (route) => this.request(id, route));
+    page.on("framenavigated", (frame) => {
+      if (frame === page.mainFrame()) this.send({ op: "committed", view: id });
+    });
     page.on("load", () => this.send({ op: "loaded", view: id, ok: true, uri: toApp(page.url()) }));
     return page;
   }

@@ -130,6 +130,7 @@ struct PageEvents {
         auto* page = pages.page_of(label);
         if (page == nullptr)
             return;
+        page->listening = true;
         LPWSTR source = nullptr;
         args->get_Source(&source);
         auto origin = take_text(source);
@@ -232,8 +233,11 @@ void WebViewPages::recover(const std::string& what)
     log_debug("webview2: " + what);
     std::fprintf(stderr, "%s\n", what.c_str());
     if (++failures_ == kMaxFailures) {
-        if (give_up_)
-            give_up_();
+        // Its message box runs a loop of its own: not inside the runtime's call that failed.
+        (void)ui_.post([this] {
+            if (give_up_)
+                give_up_();
+        });
         return;
     }
     if (failures_ > kMaxFailures)
@@ -264,6 +268,7 @@ void WebViewPages::on_process_failed(const std::string& label, COREWEBVIEW2_PROC
             page->controller.Reset();
             page->view.Reset();
             page->loaded = false;
+            page->listening = false;
         }
         environment_.Reset();
         recover("the WebView2 browser process ended");
@@ -276,6 +281,7 @@ void WebViewPages::on_process_failed(const std::string& label, COREWEBVIEW2_PROC
         if (page == nullptr || !page->view)
             return;
         page->loaded = false;
+        page->listening = false;
         log_debug("webview2: the page of window '" + label + "' is loaded again after its renderer ended");
         page->view->Navigate(wide(page->address).c_str());
     }
@@ -507,9 +513,9 @@ void WebViewPages::on_loaded(Page& page)
 void WebViewPages::deliver(std::string_view label, const Json& message)
 {
     auto* page = page_of(label);
-    // Before its document has loaded a page cannot hear it (the runtime drops it); a page that
-    // loads asks for what it shows anew.
-    if (page == nullptr || !page->view || !page->loaded)
+    // Before its document is there a page cannot hear it (the runtime drops the message); a page
+    // asks for what it shows once it runs, and is answered as soon as it has asked.
+    if (page == nullptr || !page->view || !(page->loaded || page->listening))
         return;
     auto* target = page->view.Get();
     const HRESULT posted = target->PostWebMessageAsJson(wide(host::page_json_text(message)).c_str());

@@ -80,6 +80,8 @@ public:
         HWND window = nullptr;
         bool transparent = false;
         bool loaded = false;
+        // The page has sent a message: its document, listening, is there even before it loaded.
+        bool listening = false;
         std::vector<std::string> waiting_scripts;
         Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller;
         Microsoft::WRL::ComPtr<ICoreWebView2> view;
