@@ -157,6 +157,10 @@ void WebView::finish_navigation(bool success, COREWEBVIEW2_WEB_ERROR_STATUS stat
     NavigationCompleted_.raise([&](auto* handler) { handler->Invoke(this, completed.get()); });
     if (success && inject("browser-exit-after-load"))
         later([] { end_browser_process(); });
+    if (success && inject("renderer-exit-after-load"))
+        later([self = Ref<WebView>::share(this)] {
+            self->fail_process(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+        });
 }
 
 bool WebView::filtered(const std::wstring& uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) const

@@ -5,6 +5,8 @@ faults (QUILL_WEBVIEW2_FAULTS), one fresh program each:
   the launcher's page loads;
 - the browser process ends after the page has loaded: the program makes the environment and web
   view anew and the page loads again;
+- the page's renderer ends after the page has loaded: the program loads it again, with the
+  backdrop's transparency script applied to the new document;
 - the web view fails every time: after a few tries the user is told in a message box and the
   program ends with status 1 instead of staying as an empty window.
 The stand-in's rule log stays empty throughout.
@@ -18,6 +20,7 @@ import tempfile
 
 from standin_runtime import StandinProgram
 
+TRANSPARENT = "document.documentElement.style.backgroundColor='transparent'"
 failures = []
 
 
@@ -61,6 +64,16 @@ def recovers_from_browser_exit(program):
           "a new web view loads the page again")
 
 
+def reloads_after_renderer_exit(program):
+    check(program.wait_for_call("navigation 1 of view 1: loaded app://quillmere/", 30) is not None,
+          "the page loads")
+    check(program.wait_for_call("process failed: 1 in view 1", 15) is not None, "the renderer ends")
+    again = program.wait_for_call("navigation 2 of view 1: loaded app://quillmere/", 30)
+    if check(again is not None, "the page is loaded again in the same web view"):
+        check(program.wait_for_call("script in view 1: " + TRANSPARENT, 15, again) is not None,
+              "the transparency script reaches the page loaded again")
+
+
 def gives_up_with_a_message(program):
     box = program.find_window("^Quillmere$", 60)
     if not check(box is not None, "after repeated failures a message box tells the user"):
@@ -87,6 +100,7 @@ def main():
     run(options, "environment-failure=1", loads_after_retries("environment"))
     run(options, "controller-failure=2", loads_after_retries("controller"))
     run(options, "browser-exit-after-load", recovers_from_browser_exit)
+    run(options, "renderer-exit-after-load", reloads_after_renderer_exit)
     run(options, "controller-failure=100", gives_up_with_a_message)
     if failures:
         sys.exit(1)

@@ -1,5 +1,6 @@
 #include "shell/windows/program/webview_pages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <shlwapi.h>
@@ -497,16 +498,16 @@ bool WebViewPages::run_script(std::string_view label, const std::string& script)
     auto* page = page_of(label);
     if (page == nullptr)
         return false;
+    if (std::ranges::find(page->scripts, script) == page->scripts.end())
+        page->scripts.push_back(script);
     if (page->loaded && page->view)
         page->view->ExecuteScript(wide(script).c_str(), nullptr);
-    else
-        page->waiting_scripts.push_back(script);
     return true;
 }
 
 void WebViewPages::on_loaded(Page& page)
 {
-    for (const auto& script : std::exchange(page.waiting_scripts, {}))
+    for (const auto& script : page.scripts)
         page.view->ExecuteScript(wide(script).c_str(), nullptr);
 }
 

@@ -61,8 +61,9 @@ public:
     // before.
     void focus(std::string_view label);
 
-    // Runs a script in a window's page once its document has loaded (at once when it has): one
-    // run before then would go to the blank document that precedes the page, and be lost.
+    // Runs a script in a window's page once its document has loaded (at once when it has), and
+    // again each time the page loads anew (after its renderer ended, say): one run before the load
+    // would go to the blank document that precedes the page, and be lost.
     bool run_script(std::string_view label, const std::string& script);
 
     // Sizes a window's client area in logical pixels, at the window's DPI.
@@ -82,7 +83,7 @@ public:
         bool loaded = false;
         // The page has sent a message: its document, listening, is there even before it loaded.
         bool listening = false;
-        std::vector<std::string> waiting_scripts;
+        std::vector<std::string> scripts;
         Microsoft::WRL::ComPtr<ICoreWebView2Controller> controller;
         Microsoft::WRL::ComPtr<ICoreWebView2> view;
     };
