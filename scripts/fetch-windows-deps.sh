@@ -5,8 +5,9 @@
 #
 #   FOLDER/sqlite/e_sqlite3.dll   SQLite for win-x64 (package SQLitePCLRaw.lib.e_sqlite3)
 #   FOLDER/sqlite/LICENSE.txt     its licence text (public domain)
-#   FOLDER/webview2/include/      the WebView2 SDK's C++ header (package Microsoft.Web.WebView2),
-#                                 built against, never shipped nor kept in the repository
+#   FOLDER/webview2/include/      the WebView2 SDK's C++ headers (package Microsoft.Web.WebView2):
+#                                 WebView2.h built against, WebView2EnvironmentOptions.h read for the
+#                                 runtime version the SDK targets; never shipped nor kept in the repository
 #   FOLDER/webview2/WebView2Loader.dll  its loader for win-x64, shipped beside the program
 #   FOLDER/webview2/LICENSE.txt, NOTICE.txt  the SDK's licence and third-party notices
 #
@@ -87,9 +88,10 @@ fi
 nupkg=$(fetch_package "$webview2_package" "$webview2_version" "$webview2_sha256")
 webview2="$folder/webview2"
 stamp="$webview2/from-package"
-if [[ ! -f $webview2/WebView2Loader.dll || $(cat "$stamp" 2>/dev/null) != "$webview2_version $webview2_sha256" ]]; then
+if [[ ! -f $webview2/WebView2Loader.dll || ! -f $webview2/include/WebView2EnvironmentOptions.h || $(cat "$stamp" 2>/dev/null) != "$webview2_version $webview2_sha256" ]]; then
   mkdir -p "$webview2/include"
   extract "$nupkg" build/native/include/WebView2.h "$webview2/include/WebView2.h"
+  extract "$nupkg" build/native/include/WebView2EnvironmentOptions.h "$webview2/include/WebView2EnvironmentOptions.h"
   extract "$nupkg" runtimes/win-x64/native/WebView2Loader.dll "$webview2/WebView2Loader.dll"
   extract "$nupkg" LICENSE.txt "$webview2/LICENSE.txt"
   extract "$nupkg" NOTICE.txt "$webview2/NOTICE.txt"

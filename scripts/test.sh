@@ -115,6 +115,9 @@ ctest --preset windows-release
 step "page: browser tests against the Windows test bridge (Win32 backend under Wine)"
 QUILL_WINDOWS_BUILD_DIR=build/windows-release ./scripts/test-ui-windows.sh
 
+step "page: browser tests inside the packed quillmere.exe (stand-in WebView2 runtime under Wine)"
+QUILL_WINDOWS_BUILD_DIR=build/windows-release ./scripts/test-ui-exe.sh
+
 step "fuzz, with the page's checks and browser tests beside it"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzzers -j "$jobs"

@@ -17,7 +17,7 @@ export default tseslint.config(
   },
   {
     // Playwright fixtures take `use` and an empty first argument by design; they are no React hooks.
-    files: ["e2e/**/*.ts"],
+    files: ["e2e/**/*.ts", "e2e-exe/**/*.ts"],
     rules: { "react-hooks/rules-of-hooks": "off", "no-empty-pattern": "off" },
   },
 );

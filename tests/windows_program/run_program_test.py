@@ -9,6 +9,8 @@ Wine has no WebView2 runtime, so every start here meets the missing runtime. Che
   exits 0 at once and changes nothing;
 - once the first has ended, the mark is free: a third start is not turned away but meets the
   missing runtime again; no WebView2 data folder is left in the user's profile;
+- a data folder whose catalogue cannot be opened (a folder stands where the file belongs) is told
+  in a message box too, before anything of the web view is tried, and the start ends with status 1;
 - the packed program is stripped whole (no symbol table, no debugging sections), and the manifest
   it carries, read out of its resources as Windows reads it, declares it aware of long paths.
 
@@ -241,6 +243,17 @@ def main():
         if status == 0 or RUNTIME_MISSING not in err:
             fail(f"a start after the first ended: exit {status}, standard error {err!r}")
         print(f"third start (the mark was free): exit {status}", flush=True)
+
+        # The catalogue cannot be opened: the user is told, not left with a program that is gone.
+        (folder / "launcher.db").unlink()
+        (folder / "launcher.db").mkdir()
+        broken = wine.start(program)
+        box = wine.wait_for_box(broken)
+        wine.answer_box(box)
+        status, err = finish(broken)
+        if status != 1 or "Failed to initialize database" not in err or RUNTIME_MISSING in err:
+            fail(f"a start whose catalogue cannot be opened: exit {status}, standard error {err!r}")
+        print("a catalogue that cannot be opened: message box, exit 1", flush=True)
 
     leftovers = glob.glob(str(profiles / "*" / "AppData" / "Local" / "Quillmere"))
     if leftovers:

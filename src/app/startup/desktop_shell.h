@@ -56,6 +56,9 @@ struct DesktopShell {
     // Whether the launcher goes on when `create_main_window` made no window. A shell that cannot go
     // on has told the user why before answering false; start-up then ends with status 1.
     virtual bool can_run_without_main_window() { return true; }
+    // Tells the user that start-up could not open the data folder, for shells whose program has no
+    // terminal to read the reason in (it goes to standard error as well). Start-up then ends with 1.
+    virtual void report_data_folder_failure() { }
     // Starts watching for double taps of the trigger key; `on_double_tap` runs on the watcher's
     // thread and must only start work elsewhere.
     virtual Status start_key_watcher(TriggerMode& mode, std::function<void()> on_double_tap) = 0;

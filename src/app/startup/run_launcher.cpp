@@ -78,8 +78,11 @@ void store_window_size(AppState& state, WindowSize size)
 int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& table, const LaunchOptions& options)
 {
     auto started = options.data_dir ? start_back_end(platform, *options.data_dir) : start_back_end(platform);
-    if (!started)
-        return fatal(started.error());
+    if (!started) {
+        const int status = fatal(started.error());
+        shell.report_data_folder_failure();
+        return status;
+    }
     auto& state = *started->state;
 
     AppContext context(state, platform, process_trigger_mode());

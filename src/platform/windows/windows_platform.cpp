@@ -8,6 +8,7 @@
 
 #include "platform/windows/hotkey_thread.h"
 #include "platform/windows/system_error_text.h"
+#include "platform/windows/user_data_folder.h"
 #include "platform/windows/wall_clock.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_platform_impl.h"
@@ -69,6 +70,11 @@ std::optional<std::filesystem::path> WindowsPlatform::legacy_data_dir()
     std::filesystem::path roaming(folder);
     CoTaskMemFree(folder);
     return roaming / L"com.launcher.app";
+}
+
+std::optional<std::filesystem::path> WindowsPlatform::per_user_data_dir()
+{
+    return windows_desktop::per_user_folder();
 }
 
 Status WindowsPlatform::random_bytes(std::span<std::byte> out)

@@ -21,6 +21,7 @@ public:
     std::optional<std::filesystem::path> executable_path() override;
     std::optional<std::string> environment_variable(const std::string& name) override;
     std::optional<std::filesystem::path> legacy_data_dir() override;
+    std::optional<std::filesystem::path> per_user_data_dir() override;
     Status random_bytes(std::span<std::byte> out) override;
     std::int64_t unix_seconds_now() override;
     DesktopKind desktop_kind() override;

@@ -49,6 +49,13 @@ TEST(PlatformBasics, ClockAndRandomSourceAndFolders)
     ASSERT_TRUE(legacy);
     EXPECT_EQ(legacy->filename(), L"com.launcher.app");
     EXPECT_TRUE(std::filesystem::is_directory(legacy->parent_path()));
+
+    // Where the data goes when the program's own folder cannot be written.
+    auto per_user = platform->per_user_data_dir();
+    ASSERT_TRUE(per_user);
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(*per_user, std::filesystem::path(local) / L"Quillmere");
 }
 
 // Presses cannot be sent under Wine, but the system's ledger of taken combinations is real.

@@ -3,10 +3,8 @@
 #include <iostream>
 #include <string>
 
-#include <windows.h>
-
 #include "core/debug_log.h"
-#include "platform/windows/wide_text.h"
+#include "shell/windows/program/error_box.h"
 
 namespace quill::windows_desktop {
 
@@ -19,7 +17,7 @@ void report_missing_runtime(std::string_view reason)
 {
     log_debug("webview2: " + std::string(reason));
     std::cerr << kRuntimeMissingText << std::endl;
-    MessageBoxW(nullptr, wide(kRuntimeMissingText).c_str(), L"Quillmere", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    show_error_box(kRuntimeMissingText);
 }
 
 } // namespace quill::windows_desktop

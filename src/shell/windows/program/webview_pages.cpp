@@ -1,5 +1,6 @@
 #include "shell/windows/program/webview_pages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <shlwapi.h>
@@ -58,6 +59,11 @@ struct PageEvents {
                 GetClientRect(window, &bounds);
                 page->controller->put_Bounds(bounds);
             }
+            return 0;
+        case WM_MOVE:
+            // The web view places its own pop-ups and accessibility tree by where its window is.
+            if (page->controller)
+                page->controller->NotifyParentWindowPositionChanged();
             return 0;
         case WM_ACTIVATE: {
             const bool active = LOWORD(wparam) != WA_INACTIVE;
@@ -125,6 +131,7 @@ struct PageEvents {
         auto* page = pages.page_of(label);
         if (page == nullptr)
             return;
+        page->listening = true;
         LPWSTR source = nullptr;
         args->get_Source(&source);
         auto origin = take_text(source);
@@ -191,18 +198,94 @@ WebViewPages::~WebViewPages()
     }
 }
 
-Status WebViewPages::start(const WebViewRuntime& runtime, const std::filesystem::path& user_data)
+Status WebViewPages::start(
+    const WebViewRuntime& runtime, const std::filesystem::path& user_data, std::function<void()> give_up)
 {
-    return runtime.create_environment(user_data, [this](HRESULT result, ICoreWebView2Environment* environment) {
+    runtime_ = &runtime;
+    user_data_ = user_data;
+    give_up_ = std::move(give_up);
+    making_environment_ = true;
+    auto started = runtime.create_environment(user_data, [this](HRESULT result, ICoreWebView2Environment* environment) {
+        making_environment_ = false;
         if (FAILED(result) || environment == nullptr) {
-            std::fprintf(stderr, "the WebView2 environment failed: %s\n",
-                system_error_text(static_cast<std::uint32_t>(result)).c_str());
+            recover("the WebView2 environment failed: " + system_error_text(static_cast<std::uint32_t>(result)));
             return;
         }
         environment_ = environment;
         for (auto& [label, page] : pages_)
-            attach_web_view(*page);
+            if (!page->controller)
+                attach_web_view(*page);
     });
+    if (!started)
+        making_environment_ = false;
+    return started;
+}
+
+void WebViewPages::make_environment()
+{
+    if (environment_ || making_environment_ || runtime_ == nullptr)
+        return;
+    if (auto started = start(*runtime_, user_data_, give_up_); !started)
+        recover(started.error());
+}
+
+void WebViewPages::recover(const std::string& what)
+{
+    log_debug("webview2: " + what);
+    std::fprintf(stderr, "%s\n", what.c_str());
+    if (++failures_ == kMaxFailures) {
+        // Its message box runs a loop of its own: not inside the runtime's call that failed.
+        (void)ui_.post([this] {
+            if (give_up_)
+                give_up_();
+        });
+        return;
+    }
+    if (failures_ > kMaxFailures)
+        return;
+    // From the message loop, not inside the runtime's call that reported the failure.
+    (void)ui_.post([this] { recreate(); });
+}
+
+void WebViewPages::recreate()
+{
+    if (!environment_) {
+        make_environment();
+        return;
+    }
+    for (auto& [label, page] : pages_)
+        if (!page->controller)
+            attach_web_view(*page);
+}
+
+void WebViewPages::on_process_failed(const std::string& label, COREWEBVIEW2_PROCESS_FAILED_KIND kind)
+{
+    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+        // Every web view reports the one exit; the first report has made them anew already.
+        if (!environment_)
+            return;
+        // The runtime has closed every web view of the environment: all of it is made anew.
+        for (auto& [name, page] : pages_) {
+            page->controller.Reset();
+            page->view.Reset();
+            page->loaded = false;
+            page->listening = false;
+        }
+        environment_.Reset();
+        recover("the WebView2 browser process ended");
+        return;
+    }
+    if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED
+        || kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE) {
+        // The page shows the runtime's error page until it is loaded again.
+        auto* page = page_of(label);
+        if (page == nullptr || !page->view)
+            return;
+        page->loaded = false;
+        page->listening = false;
+        log_debug("webview2: the page of window '" + label + "' is loaded again after its renderer ended");
+        page->view->Navigate(wide(page->address).c_str());
+    }
 }
 
 HWND WebViewPages::make_window(const PageWindowOptions& options)
@@ -269,12 +352,20 @@ void WebViewPages::attach_web_view(Page& page)
             if (page == nullptr || page->window != window)
                 return S_OK;
             if (FAILED(result) || controller == nullptr) {
-                std::fprintf(stderr, "the web view of window '%s' failed: %s\n", label.c_str(),
-                    system_error_text(static_cast<std::uint32_t>(result)).c_str());
+                recover("the web view of window '" + label
+                    + "' failed: " + system_error_text(static_cast<std::uint32_t>(result)));
+                return S_OK;
+            }
+            ComPtr<ICoreWebView2> made;
+            const HRESULT got = controller->get_CoreWebView2(&made);
+            if (FAILED(got) || !made) {
+                controller->Close();
+                recover("the web view of window '" + label
+                    + "' has no ICoreWebView2: " + system_error_text(static_cast<std::uint32_t>(got)));
                 return S_OK;
             }
             page->controller = controller;
-            page->controller->get_CoreWebView2(&page->view);
+            page->view = made;
             if (page->transparent) {
                 // The backdrop shows through wherever the page paints nothing.
                 ComPtr<ICoreWebView2Controller2> controller2;
@@ -332,18 +423,30 @@ void WebViewPages::attach_web_view(Page& page)
                     auto* page = page_of(label);
                     if (page != nullptr && !page->loaded) {
                         page->loaded = true;
+                        failures_ = 0;
                         log_debug("page: " + label + " loaded");
+                        on_loaded(*page);
                     }
                     return S_OK;
                 });
             view.add_NavigationCompleted(completed.Get(), &token);
+            auto process_failed
+                = make_callback<ICoreWebView2ProcessFailedEventHandler>(IID_ICoreWebView2ProcessFailedEventHandler,
+                    [this, label](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                        COREWEBVIEW2_PROCESS_FAILED_KIND kind {};
+                        if (SUCCEEDED(args->get_ProcessFailedKind(&kind)))
+                            // Not inside the runtime's event: recovering closes and makes web views.
+                            (void)ui_.post([this, label, kind] { on_process_failed(label, kind); });
+                        return S_OK;
+                    });
+            view.add_ProcessFailed(process_failed.Get(), &token);
             view.Navigate(wide(page->address).c_str());
             return S_OK;
         });
     const HRESULT started = environment_->CreateCoreWebView2Controller(page.window, handler.Get());
     if (FAILED(started))
-        std::fprintf(stderr, "the web view of window '%s' could not be made: %s\n", page.label.c_str(),
-            system_error_text(static_cast<std::uint32_t>(started)).c_str());
+        recover("the web view of window '" + page.label
+            + "' could not be made: " + system_error_text(static_cast<std::uint32_t>(started)));
 }
 
 HWND WebViewPages::window(std::string_view label) const
@@ -378,11 +481,44 @@ void WebViewPages::resize(std::string_view label, int width, int height)
         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void WebViewPages::focus(std::string_view label)
+{
+    auto* page = page_of(label);
+    if (page == nullptr)
+        return;
+    // The window's own focus would take the keyboard back from the web view's child window.
+    if (page->controller)
+        page->controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    else
+        SetFocus(page->window);
+}
+
+bool WebViewPages::run_script(std::string_view label, const std::string& script)
+{
+    auto* page = page_of(label);
+    if (page == nullptr)
+        return false;
+    if (std::ranges::find(page->scripts, script) == page->scripts.end())
+        page->scripts.push_back(script);
+    if (page->loaded && page->view)
+        page->view->ExecuteScript(wide(script).c_str(), nullptr);
+    return true;
+}
+
+void WebViewPages::on_loaded(Page& page)
+{
+    for (const auto& script : page.scripts)
+        page.view->ExecuteScript(wide(script).c_str(), nullptr);
+}
+
 void WebViewPages::deliver(std::string_view label, const Json& message)
 {
-    auto* target = view(label);
-    if (target == nullptr)
+    auto* page = page_of(label);
+    // Before its document is there a page cannot hear it (the runtime drops the message); a page
+    // asks for what it shows once it runs, and is answered as soon as it has asked.
+    if (page == nullptr || !page->view || !(page->loaded || page->listening))
         return;
+    auto* target = page->view.Get();
     const HRESULT posted = target->PostWebMessageAsJson(wide(host::page_json_text(message)).c_str());
     if (FAILED(posted))
         log_debug("page: a message was not delivered: " + system_error_text(static_cast<std::uint32_t>(posted)));

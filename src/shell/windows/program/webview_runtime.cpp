@@ -3,11 +3,10 @@
 #include <atomic>
 #include <vector>
 
-#include <knownfolders.h>
 #include <objbase.h>
-#include <shlobj.h>
 
 #include "platform/windows/system_error_text.h"
+#include "platform/windows/user_data_folder.h"
 #include "platform/windows/wide_text.h"
 #include "shell/windows/program/com_callback.h"
 
@@ -115,7 +114,13 @@ public:
     HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) override { return empty(value); }
     HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override { return empty(value); }
+    // The runtime the SDK was made for, as the SDK's own options answer: an older runtime would
+    // lack what the program calls.
+    HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) override
+    {
+        *value = task_memory_copy(QUILL_WEBVIEW2_RUNTIME_VERSION);
+        return *value != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
     HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) override
     {
@@ -222,16 +227,10 @@ Status WebViewRuntime::create_environment(
 
 Result<std::filesystem::path> web_view_user_data_folder()
 {
-    PWSTR local = nullptr;
-    const HRESULT found = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &local);
-    if (FAILED(found)) {
-        if (local != nullptr)
-            CoTaskMemFree(local);
-        return fail(
-            "the local application data folder is unknown: " + system_error_text(static_cast<std::uint32_t>(found)));
-    }
-    std::filesystem::path folder = std::filesystem::path(local) / L"Quillmere" / L"WebView2";
-    CoTaskMemFree(local);
+    auto per_user = per_user_folder();
+    if (!per_user)
+        return fail("the local application data folder is unknown");
+    std::filesystem::path folder = *per_user / L"WebView2";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/host/page_protocol.h"
-#include "platform/windows/wide_text.h"
 #include "shell/windows/backdrop.h"
 #include "shell/windows/window_placement.h"
 
@@ -103,9 +102,9 @@ Status Win32WindowHost::hide_main()
 
 Status Win32WindowHost::focus_main()
 {
-    return on_main_window([](HWND window) -> Status {
+    return on_main_window([this](HWND window) -> Status {
         SetForegroundWindow(window);
-        SetFocus(window);
+        pages_.focus("main");
         return {};
     });
 }
@@ -152,10 +151,8 @@ Status Win32WindowHost::apply_acrylic(RgbaTint tint)
 Status Win32WindowHost::run_script_in_main(std::string script)
 {
     auto done = ui_.call([this, &script]() -> Status {
-        auto* view = pages_.view("main");
-        if (view == nullptr)
+        if (!pages_.run_script("main", script))
             return fail(kNoMainWindow);
-        view->ExecuteScript(wide(script).c_str(), nullptr);
         return {};
     });
     return done ? *done : fail(kShellEnded);

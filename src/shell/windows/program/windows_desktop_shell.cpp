@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/trigger/double_tap.h"
 #include "platform/windows/system_theme.h"
+#include "shell/windows/program/error_box.h"
 #include "shell/windows/program/runtime_missing.h"
 
 namespace quill::windows_desktop {
@@ -26,7 +27,13 @@ WindowHost* WindowsDesktopShell::create_main_window(host::PageHost& pages)
     }
     runtime_.emplace(std::move(*runtime));
     pages_ = std::make_unique<WebViewPages>(pages, ui_, icon_);
-    if (auto started = pages_->start(*runtime_, *user_data); !started) {
+    auto give_up = [this] {
+        show_error_box("Quillmere の画面 (WebView2) を作れませんでした。Quillmere を終了します。"
+                       "もう一度起動しても同じときは、WebView2 ランタイムを "
+                       "https://developer.microsoft.com/microsoft-edge/webview2/ から入れ直してください。");
+        quit(1);
+    };
+    if (auto started = pages_->start(*runtime_, *user_data, give_up); !started) {
         std::cerr << started.error() << std::endl;
         return nullptr;
     }
@@ -34,6 +41,14 @@ WindowHost* WindowsDesktopShell::create_main_window(host::PageHost& pages)
         return nullptr;
     windows_ = std::make_unique<Win32WindowHost>(*pages_, ui_);
     return windows_.get();
+}
+
+void WindowsDesktopShell::report_data_folder_failure()
+{
+    show_error_box("Quillmere のデータ (カタログと設定) を開けないため、起動できません。"
+                   "プログラムのフォルダに書き込めるか (書き込めない場所にあるときは %LOCALAPPDATA%\\Quillmere "
+                   "に書き込めるか) を確かめるか、プログラムのフォルダを書き込める場所 (例: %USERPROFILE%\\Apps) "
+                   "に移してから、もう一度起動してください。");
 }
 
 Status WindowsDesktopShell::start_key_watcher(TriggerMode& mode, std::function<void()> on_double_tap)

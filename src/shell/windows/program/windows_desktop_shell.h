@@ -38,6 +38,7 @@ public:
 
     WindowHost* create_main_window(host::PageHost& pages) override;
     bool can_run_without_main_window() override { return false; }
+    void report_data_folder_failure() override;
     Status start_key_watcher(TriggerMode& mode, std::function<void()> on_double_tap) override;
     DesktopColourScheme colour_scheme() override;
     void watch_main_focus(std::function<void(bool focused)> on_change) override;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+namespace standin {
+
+// Work for the environment's thread, run from its message loop: completions and events reach the
+// program there and never inside the call that caused them, as the runtime delivers them.
+// `later` may be called from any thread.
+void start_dispatcher();
+void later(std::function<void()> work);
+
+} // namespace standin
