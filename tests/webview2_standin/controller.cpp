@@ -31,14 +31,6 @@ LRESULT CALLBACK child_procedure(HWND window, UINT message, WPARAM wparam, LPARA
     }
 }
 
-HINSTANCE own_module()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<LPCWSTR>(&child_procedure), &module);
-    return module;
-}
-
 std::string window_title(HWND window)
 {
     wchar_t title[256] {};

@@ -34,14 +34,6 @@ LRESULT CALLBACK dispatcher_procedure(HWND window, UINT message, WPARAM wparam, 
     return 0;
 }
 
-HINSTANCE own_module()
-{
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<LPCWSTR>(&dispatcher_procedure), &module);
-    return module;
-}
-
 } // namespace
 
 void start_dispatcher()
@@ -66,6 +58,14 @@ void later(std::function<void()> work)
     }
     if (dispatcher_window != nullptr)
         PostMessageW(dispatcher_window, kRunWork, 0, 0);
+}
+
+HINSTANCE own_module()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&own_module), &module);
+    return module;
 }
 
 } // namespace standin
