@@ -103,17 +103,38 @@ def cli_json(data_dir, command, args=None):
 
 def start_killable(data_dir, command, args):
     TALLY.count_call()
-    return subprocess.Popen(cli_args(data_dir, command, args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(cli_args(data_dir, command, args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process.started = time.monotonic()
+    return process
 
 
 def kill_after(process, seconds):
     """Kills the process after `seconds` unless it ended before; answers whether it was killed."""
-    time.sleep(seconds)
-    killed = process.poll() is None
-    if killed:
+    try:
+        process.wait(timeout=max(0.0, seconds))
+        return False
+    except subprocess.TimeoutExpired:
         process.kill()
-    process.wait(timeout=CALL_TIMEOUT)
-    return killed
+        process.wait(timeout=CALL_TIMEOUT)
+        return True
+
+
+class CallTime:
+    """How long a call takes, for placing kills inside it. Learnt again from every call that ended before
+    its kill came: on a shared machine a call's time follows the machine's load."""
+
+    def __init__(self, seconds):
+        self.seconds = seconds
+
+    def kill_within(self, process, data_dir, low=0.1, high=1.05):
+        """Kills the process at a random point between `low` and `high` of the call's time from its start;
+        counts the kill, or learns the time of a call that ended before."""
+        killed = kill_after(process, random.uniform(low, high) * self.seconds - (time.monotonic() - process.started))
+        if killed:
+            count_kill(True, data_dir)
+        else:
+            self.seconds = time.monotonic() - process.started
+        return killed
 
 
 def log_bytes(data_dir):
@@ -266,8 +287,11 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
     pins = [by_path[path][0] for path in marked[:10]]
     cli_json(data, "update_settings", {"settings": dict(settings_record("dark", []), pinned_items=pins)})
     made = {path: value for path, value in user_data(data, folder_id).items() if path in marked}
-    # Kills fall around the end of a full rescan: some before its commit, some after.
-    rescan_time = timed_call(data, "rescan_folder", {"folderId": folder_id, "mode": "add_all_except_excluded"})
+    # Kills fall around the end of a full rescan: some before its commit, some after. A rescan that finds
+    # the folder changed does more (a new item's icon, the icons of gone items) and has its own time.
+    same_folder_time = CallTime(
+        timed_call(data, "rescan_folder", {"folderId": folder_id, "mode": "add_all_except_excluded"}))
+    changed_folder_time = CallTime(same_folder_time.seconds * 3)
 
     outcomes = {"old": 0, "new": 0}
     program_files = sorted(folder.iterdir())
@@ -282,7 +306,7 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
             program_files = sorted(folder.iterdir())
         expected = {str(p) for p in program_files}
         process = start_killable(data, "rescan_folder", {"folderId": folder_id, "mode": "add_all_except_excluded"})
-        count_kill(kill_after(process, random.uniform(rescan_time * 0.3, rescan_time * 1.4)), data)
+        (changed_folder_time if round_number % 3 == 2 else same_folder_time).kill_within(process, data, 0.3, 1.4)
         integrity, after, _ = folder_item_ids(data, folder_id)
         now = user_data(data, folder_id)
         committed = set(now) == expected
@@ -308,7 +332,7 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
     cli_json(data, "rescan_folder", {"folderId": folder_id, "mode": "add_all_except_excluded"})
     _, ids, _ = folder_item_ids(data, folder_id)
     total = len(ids)
-    restore_time = scan_time
+    restore_time = CallTime(scan_time)
 
     # Partial rescans: a tenth of the items went missing; a kill leaves either none or all restored.
     for round_number in range(rounds // 2):
@@ -320,24 +344,23 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
         db.close()
         kept = ids - set(gone)
         process = start_killable(data, "rescan_folder", {"folderId": folder_id, "mode": "add_new"})
-        count_kill(kill_after(process, random.uniform(restore_time * 0.1, restore_time * 1.05)), data)
+        restore_time.kill_within(process, data)
         integrity, after, _ = folder_item_ids(data, folder_id)
         whole = integrity == "ok" and kept <= after and len(after) in (len(kept), total)
         if not TALLY.check(whole, f"add-new rescan round {round_number}: {integrity}, {len(after)} items"):
             return
-        # The rescan that restores the missing tenth is what the next round kills: its time sets the window.
-        restore_time = timed_call(data, "rescan_folder", {"folderId": folder_id, "mode": "add_new"})
+        cli_json(data, "rescan_folder", {"folderId": folder_id, "mode": "add_new"})
         _, ids, _ = folder_item_ids(data, folder_id)
 
     # Bulk edits: one statement, so all or nothing.
     chosen = sorted(ids)[:2000]  # the argument list stays below the system's limit for one argument
-    edit_time = timed_call(data, "bulk_include_apps", {"appIds": chosen})
+    edit_time = CallTime(timed_call(data, "bulk_include_apps", {"appIds": chosen}))
     excluded_before = 0
     for round_number in range(rounds):
         TALLY.count_round()
         command = "bulk_exclude_apps" if round_number % 2 == 0 else "bulk_include_apps"
         process = start_killable(data, command, {"appIds": chosen})
-        count_kill(kill_after(process, random.uniform(edit_time * 0.1, edit_time * 1.05)), data)
+        edit_time.kill_within(process, data)
         integrity, _, excluded = folder_item_ids(data, folder_id)
         expected_new = len(chosen) if command == "bulk_exclude_apps" else 0
         if not TALLY.check(integrity == "ok" and excluded in (excluded_before, expected_new),
@@ -357,7 +380,7 @@ def kill_rounds_over_folder_adds(root, rounds, programs):
     (root / "add-timing").mkdir()
     started = time.monotonic()
     cli_json(root / "add-timing", "add_folder", {"path": str(folder)})
-    add_time = time.monotonic() - started
+    add_time = CallTime(time.monotonic() - started)
     outcomes = {"none": 0, "whole": 0}
     for round_number in range(rounds):
         TALLY.count_round()
@@ -365,7 +388,7 @@ def kill_rounds_over_folder_adds(root, rounds, programs):
         data.mkdir()
         cli_json(data, "get_folders")  # the catalogue exists before the kill, as in use
         process = start_killable(data, "add_folder", {"path": str(folder)})
-        count_kill(kill_after(process, random.uniform(add_time * 0.2, add_time * 1.05)), data)
+        add_time.kill_within(process, data, 0.2, 1.05)
         db = sqlite3.connect(data / "launcher.db")
         try:
             integrity = db.execute("PRAGMA integrity_check").fetchone()[0]
@@ -389,7 +412,7 @@ def kill_rounds_over_folder_adds(root, rounds, programs):
         if not TALLY.check(not leftovers, f"killed folder add {round_number}: temporaries left {leftovers[:3]}"):
             return
         shutil.rmtree(data, ignore_errors=True)
-    print(f"  folder adds: {programs} programs, one add {add_time:.2f} s; {rounds} killed ({outcomes['none']} left "
+    print(f"  folder adds: {programs} programs, one add {add_time.seconds:.2f} s; {rounds} killed ({outcomes['none']} left "
           f"no folder, {outcomes['whole']} the whole folder)", flush=True)
 
 
