@@ -15,12 +15,13 @@ Drives the real quillmere-cli (and the test bridge) against real data folders:
   - deeply nested JSON through every way in;
   - slow connections against the test bridge.
 
-usage: run.py --build-dir DIR [--rounds N]   (N kill -9 rounds in all, 1050 by default; prints one line per
+usage: run.py --build-dir DIR [--rounds N]   (N kill -9 rounds in all, 1100 by default; prints one line per
 check, the rounds, kills and kills after writing began, then "N passed, N failed")
 Bounded in time: every process has a time-out, every loop a count or a deadline.
 """
 
 import argparse
+import fcntl
 import json
 import os
 import random
@@ -306,7 +307,7 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
             program_files = sorted(folder.iterdir())
         expected = {str(p) for p in program_files}
         process = start_killable(data, "rescan_folder", {"folderId": folder_id, "mode": "add_all_except_excluded"})
-        (changed_folder_time if round_number % 3 == 2 else same_folder_time).kill_within(process, data, 0.3, 1.4)
+        (changed_folder_time if round_number % 3 == 2 else same_folder_time).kill_within(process, data, 0.3, 1.2)
         integrity, after, _ = folder_item_ids(data, folder_id)
         now = user_data(data, folder_id)
         committed = set(now) == expected
@@ -437,6 +438,24 @@ def forget_registered_rows(data_dir, paths):
         db.close()
 
 
+def wait_for_instance_lock_free(limit=10.0):
+    """Waits until no process holds the program's single-instance lock. Children a killed program forked
+    can hold it for a moment before they start their own program (which closes it); a start in that
+    moment rightly takes the old program for running and ends at once."""
+    lock_file = Path(os.environ.get("XDG_RUNTIME_DIR", "/nonexistent")) / "quillmere" / "instance.lock"
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        try:
+            with open(lock_file, "rb") as handle:
+                fcntl.flock(handle, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return True
+        except FileNotFoundError:
+            return True
+        except BlockingIOError:
+            time.sleep(0.01)
+    return False
+
+
 def kill_rounds_over_the_desktop_program(root, rounds, files):
     """The desktop program killed at a random moment of its start, while it stores the registered items
     its settings name (one row and one icon file each). A kill leaves every row whole with its icon,
@@ -477,9 +496,12 @@ def kill_rounds_over_the_desktop_program(root, rounds, files):
             return False
         return {item.get("path") for item in saved.get("registered_items", [])} == paths
 
+    errors = root / "desktop-stderr.txt"
+
     def start():
         TALLY.count_call()
-        return subprocess.Popen([str(program)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(errors, "wb") as stderr:
+            return subprocess.Popen([str(program)], stdout=subprocess.DEVNULL, stderr=stderr)
 
     def all_stored():
         return len(registered_rows(data, paths)[1]) == len(paths)
@@ -500,9 +522,15 @@ def kill_rounds_over_the_desktop_program(root, rounds, files):
     for round_number in range(rounds):
         TALLY.count_round()
         forget_registered_rows(data, paths)
+        if not TALLY.check(wait_for_instance_lock_free(), f"desktop round {round_number}: the killed program's "
+                                                          "single-instance lock is still held after 10 s"):
+            return
         process = start()
         killed = kill_after(process, random.uniform(0, start_time * 1.1))
-        ended_early += 0 if killed else 1
+        if not killed:
+            ended_early += 1
+            print(f"  desktop round {round_number}: the program ended by itself with status {process.returncode}: "
+                  f"{errors.read_text(errors='replace')[-600:]!r}", flush=True)
         count_kill(killed, data)
         integrity, rows = registered_rows(data, paths)
         icons_missing = [path for path, icon in rows if icon and not os.path.exists(icon)]
@@ -514,6 +542,7 @@ def kill_rounds_over_the_desktop_program(root, rounds, files):
     TALLY.check(not ended_early, f"desktop: {ended_early} starts ended before their kill")
 
     # The next whole start stores what the kills left out and removes their temporary files.
+    wait_for_instance_lock_free()
     process = start()
     deadline = time.monotonic() + 60
     while not all_stored() and time.monotonic() < deadline and process.poll() is None:
@@ -847,10 +876,11 @@ def main():
     global CLI, BRIDGE, PROGRAM
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", required=True)
-    # Kill -9 rounds in all, shared out below; small fixtures keep each round cheap. A few of the processes
-    # end before their kill comes: 1050 rounds give more than 1000 kills.
-    parser.add_argument("--rounds", type=int, default=int(os.environ.get("QUILL_RELIABILITY_ROUNDS", "1050")))
-    parser.add_argument("--programs", type=int, default=400)
+    # Kill -9 rounds in all, shared out below; small fixtures keep each round cheap. Some of the processes
+    # end before their kill comes (on purpose: a rescan killed after its commit): 1100 rounds give more
+    # than 1000 kills.
+    parser.add_argument("--rounds", type=int, default=int(os.environ.get("QUILL_RELIABILITY_ROUNDS", "1100")))
+    parser.add_argument("--programs", type=int, default=200)
     parser.add_argument("--concurrent-seconds", type=int, default=20)
     parser.add_argument("--seed", type=int, default=int(time.time()))
     options = parser.parse_args()
@@ -885,12 +915,14 @@ def main():
     try:
         for title, run in sections:
             section_start = time.monotonic()
+            kills_before = TALLY.kills
             print(f"{title}", flush=True)
             try:
                 run()
             except Exception as error:  # a section that breaks is a failure, the others still run
                 TALLY.check(False, f"{title}: {type(error).__name__}: {error}")
-            print(f"  ({time.monotonic() - section_start:.1f} s)", flush=True)
+            kills = TALLY.kills - kills_before
+            print(f"  ({time.monotonic() - section_start:.1f} s{f', {kills} kills' if kills else ''})", flush=True)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     elapsed = time.monotonic() - started
