@@ -129,9 +129,9 @@ class CallTime:
 
     def kill_within(self, process, data_dir, low=0.1, high=1.05):
         """Kills the process at a random point between `low` and `high` of the call's time from its start;
-        counts the kill, or learns the time of a call that ended before."""
+        counts the kill (when `data_dir` is given), or learns the time of a call that ended before."""
         killed = kill_after(process, random.uniform(low, high) * self.seconds - (time.monotonic() - process.started))
-        if killed:
+        if killed and data_dir is not None:
             count_kill(True, data_dir)
         else:
             self.seconds = time.monotonic() - process.started
@@ -154,11 +154,13 @@ def count_kill(killed, data_dir):
 
 
 def kill_when_writing(process, data_dir, limit):
-    """Kills the process as soon as its temporary settings file exists (or when it ends or `limit` passes)."""
+    """Kills the process as soon as its own temporary settings file exists (or when it ends or `limit`
+    passes). Its own: named with its process id, where one an earlier kill left is not."""
     deadline = time.monotonic() + limit
+    own = f".settings.json.{process.pid}."
     while process.poll() is None and time.monotonic() < deadline:
-        if any(name.startswith(".settings.json.") for name in os.listdir(data_dir)):
-            time.sleep(random.uniform(0, 0.002))
+        if any(name.startswith(own) for name in os.listdir(data_dir)):
+            time.sleep(random.uniform(0, 0.001))
             break
         time.sleep(0.0002)  # leaves the killed process the core it needs on a small machine
     return kill_after(process, 0)
@@ -231,9 +233,11 @@ def kill_rounds_over_saves(root, rounds):
     registered = [f"/opt/program-{i:05d}/bin/tool" for i in range(1200)]
     records = [settings_record("dark", registered), settings_record("light", registered[::-1])]
     duration = timed_call(data, "update_settings", {"settings": records[0]})
+    save_time = CallTime(duration)
     (data / "settings.json").chmod(0o600)
     opened_up = []
     interrupted_writes = 0
+    kills = 0
     for round_number in range(rounds):
         TALLY.count_round()
         process = start_killable(data, "update_settings", {"settings": records[(round_number + 1) % 2]})
@@ -241,7 +245,7 @@ def kill_rounds_over_saves(root, rounds):
             # Most of a call is starting the process: half the kills wait for the write to begin.
             killed = kill_when_writing(process, data, duration * 3)
         else:
-            killed = kill_after(process, random.uniform(duration * 0.5, duration * 1.2))
+            killed = save_time.kill_within(process, None, 0.4, 1.0)
         text = (data / "settings.json").read_bytes()
         try:
             content = json.loads(text)
@@ -250,16 +254,18 @@ def kill_rounds_over_saves(root, rounds):
         if not TALLY.check(content in records, f"save round {round_number}: settings.json is neither old nor new"):
             return
         # The next start removes what this kill left, so leftovers are looked at round by round.
-        leftovers = temporary_settings_files(data)
+        # A start killed before its clean-up leaves earlier rounds' files: only this process's count.
+        leftovers = [p for p in temporary_settings_files(data) if p.name.startswith(f".settings.json.{process.pid}.")]
         interrupted_writes += 1 if leftovers else 0
         if killed:
+            kills += 1
             TALLY.count_kill(bool(leftovers))
         opened_up += [p.name for p in leftovers if stat.S_IMODE(p.stat().st_mode) != 0o600]
     TALLY.check(not opened_up, f"saves: temporary files readable by others: {opened_up[:3]}")
     TALLY.check(stat.S_IMODE((data / "settings.json").stat().st_mode) == 0o600, "saves: settings.json lost its mode")
     cli_json(data, "get_folders")  # any start removes what killed saves left behind
     TALLY.check(not temporary_settings_files(data), "saves: temporary files were not removed at start")
-    print(f"  saves: {rounds} kills, {interrupted_writes} inside the write (their temporary files removed by the "
+    print(f"  saves: {rounds} rounds, {kills} killed, {interrupted_writes} inside the write (their temporary files removed by the "
           f"next start)", flush=True)
 
 
