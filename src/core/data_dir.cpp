@@ -17,6 +17,10 @@ bool can_write_in(const std::filesystem::path& folder)
     std::error_code error;
     auto probe = folder / ".quillmere-write-probe";
     bool created = std::filesystem::create_directory(probe, error);
+    // A full disk refuses the probe too, yet the folder is the user's and holds their data: moving to
+    // another folder would hide it (and that one is most often on the same disk).
+    if (error == std::errc::no_space_on_device)
+        return true;
     if (error)
         return false;
     if (!created && !std::filesystem::is_directory(probe, error))

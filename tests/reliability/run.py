@@ -6,6 +6,8 @@ Drives the real quillmere-cli (and the test bridge) against real data folders:
     followed by an integrity check, an old-or-new check of what was being written, a check that
     what the user made of items (launches, tags, names, pins) outlives full rescans, and a check that
     the next start removes every temporary file a kill left (settings and icons);
+  - kill -9 rounds over the desktop program's own start (on the X display run.sh gives it) while it
+    stores registered items;
   - concurrent CLI writers and readers on one data folder, where no call may fail;
   - a table of damaged settings and catalogue files, each answered with a clear error or a kept copy,
     and other programs' databases shaped like ours, left byte for byte;
@@ -13,11 +15,13 @@ Drives the real quillmere-cli (and the test bridge) against real data folders:
   - deeply nested JSON through every way in;
   - slow connections against the test bridge.
 
-usage: run.py --build-dir DIR   (prints one line per check, then "N passed, N failed")
+usage: run.py --build-dir DIR [--rounds N]   (N kill -9 rounds in all, 1100 by default; prints one line per
+check, the rounds, kills and kills after writing began, then "N passed, N failed")
 Bounded in time: every process has a time-out, every loop a count or a deadline.
 """
 
 import argparse
+import fcntl
 import json
 import os
 import random
@@ -40,6 +44,8 @@ class Tally:
     def __init__(self):
         self.lock = threading.Lock()
         self.rounds = 0
+        self.kills = 0
+        self.kills_inside_writes = 0
         self.calls = 0
         self.passed = 0
         self.failures = []
@@ -51,6 +57,11 @@ class Tally:
     def count_round(self):
         with self.lock:
             self.rounds += 1
+
+    def count_kill(self, inside_write):
+        with self.lock:
+            self.kills += 1
+            self.kills_inside_writes += 1 if inside_write else 0
 
     def check(self, ok, what):
         with self.lock:
@@ -65,6 +76,7 @@ class Tally:
 TALLY = Tally()
 CLI = None
 BRIDGE = None
+PROGRAM = None
 
 
 def cli_args(data_dir, command, args):
@@ -92,24 +104,66 @@ def cli_json(data_dir, command, args=None):
 
 def start_killable(data_dir, command, args):
     TALLY.count_call()
-    return subprocess.Popen(cli_args(data_dir, command, args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(cli_args(data_dir, command, args), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process.started = time.monotonic()
+    return process
 
 
 def kill_after(process, seconds):
-    time.sleep(seconds)
-    if process.poll() is None:
+    """Kills the process after `seconds` unless it ended before; answers whether it was killed."""
+    try:
+        process.wait(timeout=max(0.0, seconds))
+        return False
+    except subprocess.TimeoutExpired:
         process.kill()
-    process.wait(timeout=CALL_TIMEOUT)
+        process.wait(timeout=CALL_TIMEOUT)
+        return True
+
+
+class CallTime:
+    """How long a call takes, for placing kills inside it. Learnt again from every call that ended before
+    its kill came: on a shared machine a call's time follows the machine's load."""
+
+    def __init__(self, seconds):
+        self.seconds = seconds
+
+    def kill_within(self, process, data_dir, low=0.1, high=1.05):
+        """Kills the process at a random point between `low` and `high` of the call's time from its start;
+        counts the kill (when `data_dir` is given), or learns the time of a call that ended before."""
+        killed = kill_after(process, random.uniform(low, high) * self.seconds - (time.monotonic() - process.started))
+        if killed and data_dir is not None:
+            count_kill(True, data_dir)
+        else:
+            self.seconds = time.monotonic() - process.started
+        return killed
+
+
+def log_bytes(data_dir):
+    """The size of the catalogue's write-ahead log. Every clean close of the last connection removes the
+    log, so right after a kill a log with bytes in it means the killed process had begun writing."""
+    try:
+        return (data_dir / "launcher.db-wal").stat().st_size
+    except FileNotFoundError:
+        return 0
+
+
+def count_kill(killed, data_dir):
+    """Counts one kill (when the process was still running) and whether it came after writing began."""
+    if killed:
+        TALLY.count_kill(log_bytes(data_dir) > 0)
 
 
 def kill_when_writing(process, data_dir, limit):
-    """Kills the process as soon as its temporary settings file exists (or when it ends or `limit` passes)."""
+    """Kills the process as soon as its own temporary settings file exists (or when it ends or `limit`
+    passes). Its own: named with its process id, where one an earlier kill left is not."""
     deadline = time.monotonic() + limit
+    own = f".settings.json.{process.pid}."
     while process.poll() is None and time.monotonic() < deadline:
-        if any(name.startswith(".settings.json.") for name in os.listdir(data_dir)):
-            time.sleep(random.uniform(0, 0.002))
+        if any(name.startswith(own) for name in os.listdir(data_dir)):
+            time.sleep(random.uniform(0, 0.001))
             break
-    kill_after(process, 0)
+        time.sleep(0.0002)  # leaves the killed process the core it needs on a small machine
+    return kill_after(process, 0)
 
 
 def timed_call(data_dir, command, args):
@@ -174,22 +228,24 @@ def user_data(data_dir, folder_id):
 def kill_rounds_over_saves(root, rounds):
     data = root / "saves"
     data.mkdir()
-    # A large file (thousands of registered items) so that a kill lands inside the write often.
-    # The record travels as one command-line argument, which may not pass 128 KiB.
-    registered = [f"/opt/program-{i:05d}/bin/tool" for i in range(3500)]
+    # A large file (a thousand registered items) so that a kill lands inside the write often, yet a
+    # round stays cheap: there are hundreds of them.
+    registered = [f"/opt/program-{i:05d}/bin/tool" for i in range(1200)]
     records = [settings_record("dark", registered), settings_record("light", registered[::-1])]
     duration = timed_call(data, "update_settings", {"settings": records[0]})
+    save_time = CallTime(duration)
     (data / "settings.json").chmod(0o600)
     opened_up = []
     interrupted_writes = 0
+    kills = 0
     for round_number in range(rounds):
         TALLY.count_round()
         process = start_killable(data, "update_settings", {"settings": records[(round_number + 1) % 2]})
         if round_number % 2 == 0:
             # Most of a call is starting the process: half the kills wait for the write to begin.
-            kill_when_writing(process, data, duration * 3)
+            killed = kill_when_writing(process, data, duration * 3)
         else:
-            kill_after(process, random.uniform(duration * 0.5, duration * 1.2))
+            killed = save_time.kill_within(process, None, 0.4, 1.0)
         text = (data / "settings.json").read_bytes()
         try:
             content = json.loads(text)
@@ -198,14 +254,18 @@ def kill_rounds_over_saves(root, rounds):
         if not TALLY.check(content in records, f"save round {round_number}: settings.json is neither old nor new"):
             return
         # The next start removes what this kill left, so leftovers are looked at round by round.
-        leftovers = temporary_settings_files(data)
+        # A start killed before its clean-up leaves earlier rounds' files: only this process's count.
+        leftovers = [p for p in temporary_settings_files(data) if p.name.startswith(f".settings.json.{process.pid}.")]
         interrupted_writes += 1 if leftovers else 0
+        if killed:
+            kills += 1
+            TALLY.count_kill(bool(leftovers))
         opened_up += [p.name for p in leftovers if stat.S_IMODE(p.stat().st_mode) != 0o600]
     TALLY.check(not opened_up, f"saves: temporary files readable by others: {opened_up[:3]}")
     TALLY.check(stat.S_IMODE((data / "settings.json").stat().st_mode) == 0o600, "saves: settings.json lost its mode")
     cli_json(data, "get_folders")  # any start removes what killed saves left behind
     TALLY.check(not temporary_settings_files(data), "saves: temporary files were not removed at start")
-    print(f"  saves: {rounds} kills, {interrupted_writes} inside the write (their temporary files removed by the "
+    print(f"  saves: {rounds} rounds, {kills} killed, {interrupted_writes} inside the write (their temporary files removed by the "
           f"next start)", flush=True)
 
 
@@ -234,6 +294,11 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
     pins = [by_path[path][0] for path in marked[:10]]
     cli_json(data, "update_settings", {"settings": dict(settings_record("dark", []), pinned_items=pins)})
     made = {path: value for path, value in user_data(data, folder_id).items() if path in marked}
+    # Kills fall around the end of a full rescan: some before its commit, some after. A rescan that finds
+    # the folder changed does more (a new item's icon, the icons of gone items) and has its own time.
+    same_folder_time = CallTime(
+        timed_call(data, "rescan_folder", {"folderId": folder_id, "mode": "add_all_except_excluded"}))
+    changed_folder_time = CallTime(same_folder_time.seconds * 3)
 
     outcomes = {"old": 0, "new": 0}
     program_files = sorted(folder.iterdir())
@@ -248,7 +313,7 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
             program_files = sorted(folder.iterdir())
         expected = {str(p) for p in program_files}
         process = start_killable(data, "rescan_folder", {"folderId": folder_id, "mode": "add_all_except_excluded"})
-        kill_after(process, random.uniform(scan_time * 0.3, scan_time * 1.2))
+        (changed_folder_time if round_number % 3 == 2 else same_folder_time).kill_within(process, data, 0.3, 1.2)
         integrity, after, _ = folder_item_ids(data, folder_id)
         now = user_data(data, folder_id)
         committed = set(now) == expected
@@ -274,6 +339,7 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
     cli_json(data, "rescan_folder", {"folderId": folder_id, "mode": "add_all_except_excluded"})
     _, ids, _ = folder_item_ids(data, folder_id)
     total = len(ids)
+    restore_time = CallTime(scan_time)
 
     # Partial rescans: a tenth of the items went missing; a kill leaves either none or all restored.
     for round_number in range(rounds // 2):
@@ -285,7 +351,7 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
         db.close()
         kept = ids - set(gone)
         process = start_killable(data, "rescan_folder", {"folderId": folder_id, "mode": "add_new"})
-        kill_after(process, random.uniform(0, scan_time * 1.2))
+        restore_time.kill_within(process, data)
         integrity, after, _ = folder_item_ids(data, folder_id)
         whole = integrity == "ok" and kept <= after and len(after) in (len(kept), total)
         if not TALLY.check(whole, f"add-new rescan round {round_number}: {integrity}, {len(after)} items"):
@@ -295,12 +361,13 @@ def kill_rounds_over_scans_and_edits(root, rounds, programs):
 
     # Bulk edits: one statement, so all or nothing.
     chosen = sorted(ids)[:2000]  # the argument list stays below the system's limit for one argument
+    edit_time = CallTime(timed_call(data, "bulk_include_apps", {"appIds": chosen}))
     excluded_before = 0
     for round_number in range(rounds):
         TALLY.count_round()
         command = "bulk_exclude_apps" if round_number % 2 == 0 else "bulk_include_apps"
         process = start_killable(data, command, {"appIds": chosen})
-        kill_after(process, random.uniform(0, 0.4))
+        edit_time.kill_within(process, data)
         integrity, _, excluded = folder_item_ids(data, folder_id)
         expected_new = len(chosen) if command == "bulk_exclude_apps" else 0
         if not TALLY.check(integrity == "ok" and excluded in (excluded_before, expected_new),
@@ -320,7 +387,7 @@ def kill_rounds_over_folder_adds(root, rounds, programs):
     (root / "add-timing").mkdir()
     started = time.monotonic()
     cli_json(root / "add-timing", "add_folder", {"path": str(folder)})
-    add_time = time.monotonic() - started
+    add_time = CallTime(time.monotonic() - started)
     outcomes = {"none": 0, "whole": 0}
     for round_number in range(rounds):
         TALLY.count_round()
@@ -328,7 +395,7 @@ def kill_rounds_over_folder_adds(root, rounds, programs):
         data.mkdir()
         cli_json(data, "get_folders")  # the catalogue exists before the kill, as in use
         process = start_killable(data, "add_folder", {"path": str(folder)})
-        kill_after(process, random.uniform(add_time * 0.2, add_time * 1.1))
+        add_time.kill_within(process, data, 0.2, 1.05)
         db = sqlite3.connect(data / "launcher.db")
         try:
             integrity = db.execute("PRAGMA integrity_check").fetchone()[0]
@@ -352,8 +419,152 @@ def kill_rounds_over_folder_adds(root, rounds, programs):
         if not TALLY.check(not leftovers, f"killed folder add {round_number}: temporaries left {leftovers[:3]}"):
             return
         shutil.rmtree(data, ignore_errors=True)
-    print(f"  folder adds: {programs} programs, one add {add_time:.2f} s; {rounds} killed ({outcomes['none']} left "
+    print(f"  folder adds: {programs} programs, one add {add_time.seconds:.2f} s; {rounds} killed ({outcomes['none']} left "
           f"no folder, {outcomes['whole']} the whole folder)", flush=True)
+
+
+# --- the desktop program under kill -9 --------------------------------------------------------------------
+
+def registered_rows(data_dir, paths):
+    db = sqlite3.connect(data_dir / "launcher.db")
+    try:
+        integrity = db.execute("PRAGMA integrity_check").fetchone()[0]
+        rows = db.execute("SELECT exe_path, icon_cache_path FROM apps").fetchall()
+    finally:
+        db.close()
+    return integrity, [row for row in rows if row[0] in paths]
+
+
+def forget_registered_rows(data_dir, paths):
+    db = sqlite3.connect(data_dir / "launcher.db")
+    try:
+        db.executemany("DELETE FROM apps WHERE exe_path = ?", [(path,) for path in paths])
+        db.commit()
+    finally:
+        db.close()
+
+
+def wait_for_instance_lock_free(limit=10.0):
+    """Waits until no process holds the program's single-instance lock. Children a killed program forked
+    can hold it for a moment before they start their own program (which closes it); a start in that
+    moment rightly takes the old program for running and ends at once."""
+    lock_file = Path(os.environ.get("XDG_RUNTIME_DIR", "/nonexistent")) / "quillmere" / "instance.lock"
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        try:
+            with open(lock_file, "rb") as handle:
+                fcntl.flock(handle, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return True
+        except FileNotFoundError:
+            return True
+        except BlockingIOError:
+            time.sleep(0.01)
+    return False
+
+
+def kill_rounds_over_the_desktop_program(root, rounds, files):
+    """The desktop program killed at a random moment of its start, while it stores the registered items
+    its settings name (one row and one icon file each). A kill leaves every row whole with its icon,
+    the settings file as it was and the user's other items untouched; the next start finishes the rest."""
+    if not PROGRAM or not os.path.exists(PROGRAM):
+        TALLY.check(False, "desktop: the program (quillmere) is not built")
+        return
+    if not os.environ.get("DISPLAY"):
+        TALLY.check(False, "desktop: no X display (run through tests/reliability/run.sh)")
+        return
+    data = root / "desktop"
+    data.mkdir()
+    program = data / "quillmere"
+    shutil.copy2(PROGRAM, program)
+    scanned = root / "desktop-programs"
+    make_programs(scanned, 30)
+    folder_id = cli_json(data, "add_folder", {"path": str(scanned)})["folder"]["id"]
+    db = sqlite3.connect(data / "launcher.db")
+    db.execute("UPDATE apps SET launch_count = 3, last_launched = 1700000000, tags = '[\"mine\"]'")
+    db.commit()
+    db.close()
+    made = user_data(data, folder_id)
+    registered_folder = root / "desktop-files"
+    registered_folder.mkdir()
+    paths = set()
+    for i in range(files):
+        path = registered_folder / f"note-{i:04d}.txt"
+        path.write_text("note\n")
+        paths.add(str(path))
+    settings = dict(settings_record("dark", []), registered_items=[{"path": p, "type": "file"} for p in sorted(paths)])
+    (data / "settings.json").write_text(json.dumps(settings))
+
+    def settings_whole():
+        """The page may save the settings again once it has loaded (tidied pins): old or new, never torn."""
+        try:
+            saved = json.loads((data / "settings.json").read_bytes())
+        except ValueError:
+            return False
+        return {item.get("path") for item in saved.get("registered_items", [])} == paths
+
+    errors = root / "desktop-stderr.txt"
+
+    def start():
+        TALLY.count_call()
+        with open(errors, "wb") as stderr:
+            return subprocess.Popen([str(program)], stdout=subprocess.DEVNULL, stderr=stderr)
+
+    def all_stored():
+        return len(registered_rows(data, paths)[1]) == len(paths)
+
+    # One whole start tells how long storing the items takes; the kills fall anywhere in that time.
+    started = time.monotonic()
+    process = start()
+    deadline = started + 60
+    while not all_stored() and time.monotonic() < deadline and process.poll() is None:
+        time.sleep(0.02)
+    start_time = time.monotonic() - started
+    kill_after(process, 0)
+    if not TALLY.check(all_stored(), f"desktop: a whole start stored {len(registered_rows(data, paths)[1])} of "
+                                     f"{len(paths)} registered items"):
+        return
+
+    ended_early = 0
+    for round_number in range(rounds):
+        TALLY.count_round()
+        forget_registered_rows(data, paths)
+        if not TALLY.check(wait_for_instance_lock_free(), f"desktop round {round_number}: the killed program's "
+                                                          "single-instance lock is still held after 10 s"):
+            return
+        process = start()
+        killed = kill_after(process, random.uniform(0, start_time * 1.1))
+        if not killed:
+            ended_early += 1
+            print(f"  desktop round {round_number}: the program ended by itself with status {process.returncode}: "
+                  f"{errors.read_text(errors='replace')[-600:]!r}", flush=True)
+        count_kill(killed, data)
+        integrity, rows = registered_rows(data, paths)
+        icons_missing = [path for path, icon in rows if icon and not os.path.exists(icon)]
+        whole = integrity == "ok" and not icons_missing and user_data(data, folder_id) == made and settings_whole()
+        if not TALLY.check(whole, f"desktop round {round_number}: {integrity}, {len(rows)} rows, icons missing for "
+                                  f"{icons_missing[:2]}, user data kept: {user_data(data, folder_id) == made}, "
+                                  f"settings whole: {settings_whole()}"):
+            return
+    TALLY.check(not ended_early, f"desktop: {ended_early} starts ended before their kill")
+
+    # The next whole start stores what the kills left out and removes their temporary files.
+    wait_for_instance_lock_free()
+    process = start()
+    deadline = time.monotonic() + 60
+    while not all_stored() and time.monotonic() < deadline and process.poll() is None:
+        time.sleep(0.05)
+    TALLY.check(all_stored(), "desktop: the start after the kills did not store every registered item")
+    leftovers = [p.name for p in temporary_files(data)]
+    TALLY.check(not leftovers, f"desktop: temporary files left after a start: {leftovers[:3]}")
+    TALLY.check(settings_whole(), "desktop: the settings file lost its registered items")
+    process.terminate()
+    try:
+        process.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+    print(f"  desktop program: {rounds} starts killed at random within {start_time:.2f} s "
+          f"({files} registered items to store)", flush=True)
 
 
 # --- concurrency --------------------------------------------------------------------------------------
@@ -668,27 +879,38 @@ def bridge_under_slow_clients(root):
 
 
 def main():
-    global CLI, BRIDGE
+    global CLI, BRIDGE, PROGRAM
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--rounds", type=int, default=int(os.environ.get("QUILL_RELIABILITY_ROUNDS", "30")))
-    parser.add_argument("--programs", type=int, default=3000)
+    # Kill -9 rounds in all, shared out below; small fixtures keep each round cheap. Some of the processes
+    # end before their kill comes (on purpose: a rescan killed after its commit): 1100 rounds give more
+    # than 1000 kills.
+    parser.add_argument("--rounds", type=int, default=int(os.environ.get("QUILL_RELIABILITY_ROUNDS", "1100")))
+    parser.add_argument("--programs", type=int, default=200)
     parser.add_argument("--concurrent-seconds", type=int, default=20)
     parser.add_argument("--seed", type=int, default=int(time.time()))
     options = parser.parse_args()
     build = Path(options.build_dir).resolve()
     CLI = str(build / "src" / "quillmere-cli")
     BRIDGE = str(build / "src" / "test_bridge" / "quillmere-test-bridge")
+    PROGRAM = str(build / "src" / "quillmere")
+    # Full rescans count once, their partial rescans half and their bulk edits once again.
+    desktop_rounds = max(1, options.rounds * 4 // 100)
+    add_rounds = max(1, options.rounds * 8 // 100)
+    scan_rounds = max(2, options.rounds * 12 // 100)
+    save_rounds = max(1, options.rounds - desktop_rounds - add_rounds - scan_rounds - scan_rounds // 2 - scan_rounds)
     random.seed(options.seed)
     print(f"reliability suite (seed {options.seed})", flush=True)
 
     started = time.monotonic()
     root = Path(tempfile.mkdtemp(prefix="quill-reliability-"))
     sections = [
-        ("kill -9 over saves", lambda: kill_rounds_over_saves(root, options.rounds)),
+        ("kill -9 over saves", lambda: kill_rounds_over_saves(root, save_rounds)),
         ("kill -9 over scans, rescans and bulk edits",
-         lambda: kill_rounds_over_scans_and_edits(root, options.rounds, options.programs)),
-        ("kill -9 over folder adds", lambda: kill_rounds_over_folder_adds(root, max(1, options.rounds // 2), 500)),
+         lambda: kill_rounds_over_scans_and_edits(root, scan_rounds, options.programs)),
+        ("kill -9 over folder adds", lambda: kill_rounds_over_folder_adds(root, add_rounds, 150)),
+        ("kill -9 over the desktop program's start", lambda: kill_rounds_over_the_desktop_program(root, desktop_rounds,
+                                                                                                  120)),
         ("concurrent writers and readers", lambda: concurrent_writers_and_readers(root, options.concurrent_seconds, 8)),
         ("damaged settings files", lambda: damaged_settings_table(root)),
         ("damaged catalogue files", lambda: damaged_catalogue_table(root)),
@@ -699,16 +921,19 @@ def main():
     try:
         for title, run in sections:
             section_start = time.monotonic()
+            kills_before = TALLY.kills
             print(f"{title}", flush=True)
             try:
                 run()
             except Exception as error:  # a section that breaks is a failure, the others still run
                 TALLY.check(False, f"{title}: {type(error).__name__}: {error}")
-            print(f"  ({time.monotonic() - section_start:.1f} s)", flush=True)
+            kills = TALLY.kills - kills_before
+            print(f"  ({time.monotonic() - section_start:.1f} s{f', {kills} kills' if kills else ''})", flush=True)
     finally:
         shutil.rmtree(root, ignore_errors=True)
     elapsed = time.monotonic() - started
-    print(f"reliability: {TALLY.rounds} rounds, {TALLY.calls} calls, {len(TALLY.failures)} failures in {elapsed:.0f} s")
+    print(f"reliability: {TALLY.rounds} rounds, {TALLY.kills} kills ({TALLY.kills_inside_writes} after the killed "
+          f"process had begun writing), {TALLY.calls} calls, {len(TALLY.failures)} failures in {elapsed:.0f} s")
     print(f"{TALLY.passed} passed, {len(TALLY.failures)} failed")
     return 1 if TALLY.failures else 0
 

@@ -133,8 +133,8 @@ def screenshot(name):
 class Launcher:
     """The program copied into its own data folder (the folder that holds it), started there."""
 
-    def __init__(self, settings=None):
-        self.folder = tempfile.mkdtemp(prefix="quill-system-")
+    def __init__(self, settings=None, folder=None):
+        self.folder = folder or tempfile.mkdtemp(prefix="quill-system-")
         self.program = os.path.join(self.folder, "quillmere")
         shutil.copy2(PROGRAM, self.program)
         merged = {"debug_log": True}

@@ -1,5 +1,6 @@
 #include "app/startup/data_folder.h"
 
+#include "core/catalogue/catalogue_files.h"
 #include "core/catalogue/open_catalogue.h"
 #include "core/data_dir.h"
 #include "core/fs/atomic_write.h"
@@ -13,7 +14,7 @@ DataPaths data_paths_in(const std::filesystem::path& data_dir)
     return DataPaths {
         .data_dir = data_dir,
         .icons_dir = data_dir / "icons",
-        .catalogue = data_dir / "launcher.db",
+        .catalogue = data_dir / catalogue::kCatalogueFileName,
         .settings = data_dir / "settings.json",
         .debug_log = data_dir / "debug.log",
     };

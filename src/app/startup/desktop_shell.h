@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -74,6 +75,10 @@ struct DesktopShell {
     // Hands commands from later starts to `on_command` on the event loop's thread. A shell whose
     // later starts only end (their single-instance guard has no channel) has nothing to serve.
     virtual void serve_instance_commands(const std::function<void(InstanceCommand)>& on_command) { (void)on_command; }
+
+    // Tells the user something they must know (in their language) without asking anything back; the
+    // program goes on at once. A shell with no way to show it leaves it on standard error.
+    virtual void tell_user(std::string_view text) { std::cerr << text << std::endl; }
 
     // Runs the event loop until `quit`; answers the exit status given there.
     virtual int run_event_loop() = 0;

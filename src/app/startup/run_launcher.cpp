@@ -73,6 +73,26 @@ void store_window_size(AppState& state, WindowSize size)
         *stored = size;
 }
 
+bool catalogue_is_read_only(AppState& state)
+{
+    auto catalogue = state.db.lock();
+    return !catalogue.poisoned() && catalogue->is_read_only();
+}
+
+// The catalogue is only ever opened for reading when the disk was full (see open_catalogue).
+void tell_user_of_a_read_only_catalogue(AppState& state, DesktopShell& shell)
+{
+    if (!catalogue_is_read_only(state))
+        return;
+    const std::string raw = "The disk is full: the catalogue was opened for reading only; nothing will be written.";
+    std::cerr << raw << std::endl;
+    log_debug(raw);
+    shell.tell_user(
+        "ディスクの空き容量が不足しています。\n\n"
+        "登録済みのアプリの検索と起動はできますが、変更（起動回数・名前・タグ・フォルダなど）は保存されません。"
+        "空き容量を確保してから Quillmere を再起動してください。");
+}
+
 } // namespace
 
 int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& table, const LaunchOptions& options)
@@ -142,6 +162,7 @@ int run_launcher(DesktopShell& shell, Platform& platform, const CommandTable& ta
     });
 
     load_settings_at_start(context);
+    tell_user_of_a_read_only_catalogue(state, shell);
 
     return shell.run_event_loop();
 }

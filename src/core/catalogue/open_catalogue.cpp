@@ -93,25 +93,59 @@ Status create_schema(Database& database, const std::filesystem::path& file)
     return done;
 }
 
-Result<Database> open_once(const std::filesystem::path& file)
+// `out_of_space` tells whether a failure came from a full disk.
+Result<Database> open_once(const std::filesystem::path& file, bool& out_of_space)
 {
+    out_of_space = false;
     auto database = Database::open_or_create(file);
     if (!database)
         return fail(database.error());
+    auto failed = [&](std::string text) -> Result<Database> {
+        out_of_space = database->failed_for_lack_of_space();
+        return fail(std::move(text));
+    };
     // Nothing is written, not even the switch to write-ahead logging, before the file is known to be
     // ours or empty: its tables and their columns.
+    if (auto ours = check_is_ours(*database, file); !ours)
+        return failed(ours.error());
+    auto current = is_current_catalogue(*database);
+    if (!current)
+        return failed(current.error());
+    if (auto status = database->execute_batch(kConnectionSetup); !status)
+        return failed(status.error());
+    // A current file needs no write lock at all, so starting beside busy writers does not wait.
+    if (!*current) {
+        if (auto status = create_schema(*database, file); !status)
+            return failed(status.error());
+    }
+    return database;
+}
+
+// On a full disk SQLite cannot make the side files that reading a file in write-ahead mode needs, so
+// even reads fail. The file itself still holds everything when its log is empty or gone (the last
+// connection to close moves the log into the file): it is opened as it is, for reading only, so that
+// the program keeps what it can show and launch and writes nothing.
+Result<Database> open_for_reading_on_full_disk(const std::filesystem::path& file, const std::string& failure)
+{
+    const std::string disk_full = "the disk is full (" + failure + ")";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return fail(disk_full);
+    auto log = file;
+    log += "-wal";
+    auto log_size = std::filesystem::file_size(log, error);
+    if (!error && log_size > 0)
+        return fail(disk_full + "; the catalogue's log holds changes that cannot be read without free space");
+    auto database = Database::open_read_only_snapshot(file);
+    if (!database)
+        return fail(disk_full + "; reading the file failed: " + database.error());
     if (auto ours = check_is_ours(*database, file); !ours)
         return fail(ours.error());
     auto current = is_current_catalogue(*database);
     if (!current)
         return fail(current.error());
-    if (auto status = database->execute_batch(kConnectionSetup); !status)
-        return fail(status.error());
-    // A current file needs no write lock at all, so starting beside busy writers does not wait.
-    if (!*current) {
-        if (auto status = create_schema(*database, file); !status)
-            return fail(status.error());
-    }
+    if (!*current)
+        return fail(disk_full + "; the catalogue needs an update that cannot be written");
     return database;
 }
 
@@ -126,12 +160,15 @@ Result<Database> open_catalogue(const std::filesystem::path& file)
     // Each statement already waits for other processes' locks; a few cases SQLite reports as busy at
     // once (a reader meeting another connection's recovery of the log) get a fresh try.
     Result<Database> opened = fail("database is locked");
+    bool out_of_space = false;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        opened = open_once(file);
+        opened = open_once(file, out_of_space);
         if (opened || opened.error().find("database is locked") == std::string::npos)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100 * (attempt + 1)));
     }
+    if (!opened && out_of_space)
+        return open_for_reading_on_full_disk(file, opened.error());
     return opened;
 }
 

@@ -1,5 +1,6 @@
 #include "core/catalogue/sqlite_handle.h"
 
+#include <cerrno>
 #include <climits>
 #include <utility>
 
@@ -27,6 +28,38 @@ const char* storage_class_name(int storage_class)
     default:
         return "NULL";
     }
+}
+
+// The database's own text, except for the one failure a read-only catalogue answers every write with.
+std::string error_text(sqlite3* handle, const char* message = nullptr)
+{
+    if ((sqlite3_extended_errcode(handle) & 0xff) == SQLITE_READONLY && sqlite3_db_readonly(handle, "main") == 1)
+        return std::string(kReadOnlyCatalogueText);
+    return message != nullptr ? message : sqlite3_errmsg(handle);
+}
+
+// A "file:" name for SQLite's URI form: everything but unreserved characters and separators escaped,
+// so that no character of the path is taken for a query or a fragment.
+std::string file_uri(const std::filesystem::path& file)
+{
+    auto utf8_name = file.generic_u8string();
+    std::string uri = "file:";
+    if (utf8_name.empty() || utf8_name.front() != u8'/')
+        uri += '/'; // a drive letter: file:/C:/...
+    constexpr const char* kHex = "0123456789ABCDEF";
+    for (char8_t unit : utf8_name) {
+        auto byte = static_cast<unsigned char>(unit);
+        bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
+            || byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/' || byte == ':';
+        if (plain) {
+            uri += static_cast<char>(byte);
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0x0f];
+        }
+    }
+    return uri;
 }
 
 std::string column_label(sqlite3_stmt* statement, int column)
@@ -92,6 +125,31 @@ Result<Database> Database::open_or_create(const std::filesystem::path& file)
     return Database(handle);
 }
 
+Result<Database> Database::open_read_only_snapshot(const std::filesystem::path& file)
+{
+    auto uri = file_uri(file) + "?mode=ro&immutable=1";
+    sqlite3* handle = nullptr;
+    int result = sqlite3_open_v2(uri.c_str(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (result != SQLITE_OK) {
+        std::string text = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(result);
+        sqlite3_close_v2(handle);
+        return fail(std::move(text));
+    }
+    return Database(handle);
+}
+
+bool Database::is_read_only() const
+{
+    return handle_ != nullptr && sqlite3_db_readonly(handle_, "main") == 1;
+}
+
+bool Database::failed_for_lack_of_space() const
+{
+    if (handle_ == nullptr)
+        return false;
+    return (sqlite3_extended_errcode(handle_) & 0xff) == SQLITE_FULL || sqlite3_system_errno(handle_) == ENOSPC;
+}
+
 Status Database::execute_batch(const std::string& sql)
 {
     if (handle_ == nullptr)
@@ -100,7 +158,7 @@ Status Database::execute_batch(const std::string& sql)
     int result = sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, &message);
     if (result == SQLITE_OK)
         return {};
-    std::string text = message != nullptr ? message : sqlite3_errmsg(handle_);
+    std::string text = error_text(handle_, message);
     sqlite3_free(message);
     return fail(std::move(text));
 }
@@ -115,7 +173,7 @@ Result<Statement> Database::prepare(std::string_view sql)
     int result = sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &handle, nullptr);
     if (result != SQLITE_OK) {
         sqlite3_finalize(handle);
-        return fail(sqlite3_errmsg(handle_));
+        return fail(error_text(handle_));
     }
     if (handle == nullptr)
         return fail("statement text holds no statement");
@@ -158,7 +216,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
 
 std::string Statement::database_error() const
 {
-    return sqlite3_errmsg(sqlite3_db_handle(handle_));
+    return error_text(sqlite3_db_handle(handle_));
 }
 
 Status Statement::check_bound(int result_code)

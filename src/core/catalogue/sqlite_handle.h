@@ -22,6 +22,10 @@ inline constexpr std::string_view kNoRowsText = "Query returned no rows";
 
 class Statement;
 
+// What a write to a catalogue opened for reading only answers (see open_read_only_snapshot).
+inline constexpr std::string_view kReadOnlyCatalogueText
+    = "the catalogue is open for reading only because the disk was full when it was opened; nothing was written";
+
 // How long a statement waits for another process's lock before it reports "database is locked": the
 // CLI, the test bridge and the program may all use one catalogue at once.
 inline constexpr int kBusyWaitMilliseconds = 5000;
@@ -40,6 +44,18 @@ public:
     // Opens `file` for reading and writing, creating it when it does not exist; statements wait up to
     // kBusyWaitMilliseconds for other connections' locks.
     static Result<Database> open_or_create(const std::filesystem::path& file);
+
+    // Opens an existing `file` for reading only, as a file no one changes while it is open: SQLite
+    // then needs no side files (the shared-memory index and the log that every other way of opening a
+    // file in write-ahead mode creates) and takes no locks. What a log beside the file holds is not
+    // seen, so this is only for a file whose log is empty. Every write answers kReadOnlyCatalogueText.
+    static Result<Database> open_read_only_snapshot(const std::filesystem::path& file);
+
+    // Whether the connection was opened by open_read_only_snapshot.
+    [[nodiscard]] bool is_read_only() const;
+
+    // Whether the most recent failure on this connection came from a full disk.
+    [[nodiscard]] bool failed_for_lack_of_space() const;
 
     [[nodiscard]] bool is_open() const { return handle_ != nullptr; }
 

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/catalogue/catalogue_files.h"
+
 namespace quill::linux_desktop {
 
 namespace {
@@ -21,6 +23,8 @@ std::string system_text(int error)
 
 Result<std::string> read_file_head(const std::filesystem::path& file, std::size_t limit)
 {
+    if (catalogue::is_catalogue_file_name(file.filename().native()))
+        return fail("the catalogue's own files are never read here");
     // Non-blocking so that opening a FIFO cannot hang; the type is then checked on what was opened.
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)

@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include "core/catalogue/catalogue_files.h"
 #include "platform/linux/gobject_ref.h"
 #include "platform/linux/pixbuf_image.h"
 
@@ -78,8 +79,24 @@ std::optional<RgbaImage> theme_icon_named(const std::string& name)
         gtk_icon_theme_lookup_icon(theme_locked(), name.c_str(), kLargeIconSize, GTK_ICON_LOOKUP_FORCE_SIZE)));
 }
 
+std::string content_type_from_name(const std::filesystem::path& path)
+{
+    gboolean uncertain = FALSE;
+    char* guessed = g_content_type_guess(path.filename().c_str(), nullptr, 0, &uncertain);
+    std::string type = guessed != nullptr ? guessed : "application/octet-stream";
+    g_free(guessed);
+    return type;
+}
+
 std::optional<RgbaImage> content_type_icon(const std::filesystem::path& path)
 {
+    // The file's name alone tells the type of the catalogue's files: finding it from the content
+    // would open them.
+    if (catalogue::is_catalogue_file_name(path.filename().native())) {
+        auto type = content_type_from_name(path);
+        auto icon = GObjectRef<GIcon>::adopt(g_content_type_get_icon(type.c_str()));
+        return theme_icon_for(icon.get());
+    }
     auto location = GObjectRef<GFile>::adopt(g_file_new_for_path(path.c_str()));
     auto info = GObjectRef<GFileInfo>::adopt(
         g_file_query_info(location.get(), G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));

@@ -22,4 +22,7 @@ std::optional<RgbaImage> theme_icon_named(const std::string& name);
 // folder icon); nothing when the path does not exist or the theme has no such icon.
 std::optional<RgbaImage> content_type_icon(const std::filesystem::path& path);
 
+// The content type a file's name alone suggests, without opening it.
+std::string content_type_from_name(const std::filesystem::path& path);
+
 } // namespace quill::linux_desktop

@@ -3,10 +3,12 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include "core/catalogue/catalogue_files.h"
 #include "core/desktop_entry/desktop_entry.h"
 #include "platform/linux/elevated_start.h"
 #include "platform/linux/file_head.h"
 #include "platform/linux/gobject_ref.h"
+#include "platform/linux/icon_theme.h"
 #include "platform/linux/linux_platform_impl.h"
 #include "platform/linux/own_environment.h"
 #include "platform/linux/program_lookup.h"
@@ -25,8 +27,27 @@ std::string take_error_text(GError* error, const char* fallback)
     return text;
 }
 
+// GIO finds a file's handler from its content, which it reads in this process; for the catalogue's
+// own files the handler comes from the name instead, so they are never opened here.
+Status open_by_name_in_default_application(const std::filesystem::path& file)
+{
+    auto type = linux_desktop::content_type_from_name(file);
+    auto handler = GObjectRef<GAppInfo>::adopt(g_app_info_get_default_for_type(type.c_str(), FALSE));
+    if (!handler)
+        return fail("no application is registered for this file");
+    auto location = GObjectRef<GFile>::adopt(g_file_new_for_path(file.c_str()));
+    GList files { location.get(), nullptr, nullptr };
+    GError* error = nullptr;
+    auto context = linux_desktop::launch_context_for_programs();
+    if (!g_app_info_launch(handler.get(), &files, context.get(), &error))
+        return fail(take_error_text(error, "the application could not be started"));
+    return {};
+}
+
 Status open_in_default_application(const std::filesystem::path& file)
 {
+    if (catalogue::is_catalogue_file_name(file.filename().native()))
+        return open_by_name_in_default_application(file);
     auto location = GObjectRef<GFile>::adopt(g_file_new_for_path(file.c_str()));
     char* uri = g_file_get_uri(location.get());
     GError* error = nullptr;

@@ -19,6 +19,7 @@
 #include "platform/linux/gobject_ref.h"
 #include "shell/linux/app_icon.h"
 #include "shell/linux/desktop_colour_scheme.h"
+#include "shell/linux/notice_dialog.h"
 #include "shell/linux/tray_icon.h"
 
 namespace quill::linux_shell {
@@ -170,6 +171,11 @@ void GtkDesktopShell::focus_changed(GtkWidget* window, bool focused)
         if (on_focus_change_)
             on_focus_change_(now_focused);
     });
+}
+
+void GtkDesktopShell::tell_user(std::string_view text)
+{
+    show_notice_dialog(text);
 }
 
 Status GtkDesktopShell::create_tray(std::function<void(TrayEntry)> on_entry)

@@ -39,6 +39,7 @@ public:
     Status create_tray(std::function<void(TrayEntry)> on_entry) override;
     Status present_main() override;
     void serve_instance_commands(const std::function<void(InstanceCommand)>& on_command) override;
+    void tell_user(std::string_view text) override;
     int run_event_loop() override;
     void quit(int exit_status) override;
     void stop_input() override;

@@ -72,8 +72,10 @@ void PageShell::pick_folder(
         request.title.c_str(), page->window, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr));
     auto* dialog = page->folder_picker.get();
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-    if (!request.start.empty())
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), request.start.c_str());
+    // Without a start the picker would show the working folder, which is often the data folder: the
+    // picker inspects the content of every file it lists, in this process (see catalogue_files.h).
+    const char* start = request.start.empty() ? g_get_home_dir() : request.start.c_str();
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), start);
     page->folder_answer = std::move(answer);
     g_signal_connect(dialog, "response", G_CALLBACK(on_folder_chosen), page);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));

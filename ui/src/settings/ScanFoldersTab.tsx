@@ -7,6 +7,7 @@ import { CheckIcon, TrashIcon, UserIcon, UsersIcon } from "../icons";
 import type { AddFolderResult, Folder, StartMenuPaths } from "../types";
 import { MUTED } from "./controls";
 import { formatScanTime } from "./lists";
+import { pickerStartFolder, readLastPicked, rememberLastPicked } from "./pickerStart";
 
 // The desktop's menu of applications, by the name its users know it by.
 const MENU_TEXTS = {
@@ -80,7 +81,8 @@ export function ScanFoldersTab() {
   };
 
   const addFolder = async () => {
-    const defaultPath = await invoke<string>("get_exe_dir").catch(() => undefined);
+    const dataFolder = await invoke<string>("get_exe_dir").catch(() => null);
+    const defaultPath = pickerStartFolder(readLastPicked(window.localStorage), dataFolder);
     let chosen: string | null;
     try {
       chosen = await pickFolder({ title: "スキャンするフォルダを選択", defaultPath });
@@ -90,6 +92,7 @@ export function ScanFoldersTab() {
       return;
     }
     if (chosen === null) return;
+    rememberLastPicked(window.localStorage, chosen);
     try {
       const added = await invoke<AddFolderResult>("add_folder", { path: chosen });
       setFolders((known) => withFolder(known, added.folder));
