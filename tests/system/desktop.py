@@ -3,6 +3,7 @@
 import json
 import os
 import shutil
+import stat
 import subprocess
 import tempfile
 import time
@@ -128,6 +129,13 @@ def screenshot(name):
     path = os.path.join(SCREENSHOTS, name + ".png")
     run("import", "-window", "root", path)
     return path
+
+
+def write_marker_program(program, marker):
+    """A program that leaves `marker` behind when it runs, so a test sees that a launch happened."""
+    with open(program, "w", encoding="utf-8") as file:
+        file.write(f"#!/bin/sh\ntouch '{marker}'\n")
+    os.chmod(program, os.stat(program).st_mode | stat.S_IXUSR)
 
 
 class Launcher:

@@ -9,11 +9,10 @@ import json
 import os
 import signal
 import sqlite3
-import stat
 import time
 import unittest
 
-from desktop import Launcher, double_tap, run, screenshot, wait_for
+from desktop import Launcher, double_tap, run, screenshot, wait_for, write_marker_program
 from test_desktop import find_tray_menu, tray_click
 
 PICKER_TITLE = "スキャンするフォルダを選択"
@@ -79,9 +78,7 @@ class CatalogueLocksTest(unittest.TestCase):
         os.makedirs(programs)
         marker = os.path.join(launcher.folder, "launched")
         program = os.path.join(programs, "quillhello")
-        with open(program, "w", encoding="utf-8") as file:
-            file.write(f"#!/bin/sh\ntouch '{marker}'\n")
-        os.chmod(program, os.stat(program).st_mode | stat.S_IXUSR)
+        write_marker_program(program, marker)
         added = launcher.cli("add_folder", {"path": programs})
         self.assertEqual(added.returncode, 0, added.stderr)
         launcher.start()

@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import ForeignKeyboardGrab, ForeignKeyGrab, Launcher, active_window, double_tap, geometry, run, screenshot, wait_for
+from desktop import ForeignKeyGrab, ForeignKeyboardGrab, Launcher, active_window, double_tap, geometry, run, screenshot, wait_for, write_marker_program
 
 # The default settings give a 626 × 460 window; openbox without a panel leaves the whole screen as
 # the work area: centred horizontally, one third of the free height down.
@@ -65,9 +65,7 @@ class LauncherTest(unittest.TestCase):
         os.makedirs(programs)
         marker = os.path.join(launcher.folder, "launched")
         program = os.path.join(programs, "quillhello")
-        with open(program, "w", encoding="utf-8") as file:
-            file.write(f"#!/bin/sh\ntouch '{marker}'\n")
-        os.chmod(program, os.stat(program).st_mode | stat.S_IXUSR)
+        write_marker_program(program, marker)
         added = launcher.cli("add_folder", {"path": programs})
         self.assertEqual(added.returncode, 0, added.stderr)
         self.launcher = launcher.start()

@@ -6,13 +6,12 @@ import hashlib
 import json
 import os
 import shutil
-import stat
 import subprocess
 import tempfile
 import time
 import unittest
 
-from desktop import PROGRAM, Launcher, double_tap, run, screenshot, wait_for
+from desktop import Launcher, PROGRAM, double_tap, run, screenshot, wait_for, write_marker_program
 
 NOTICE_TITLE = "^Quillmere$"
 
@@ -70,9 +69,7 @@ class FullDiskTest(unittest.TestCase):
         os.mkdir(programs)
         self.marker = os.path.join(self.scratch, f"{name}-launched")
         self.program = os.path.join(programs, "quillfull")
-        with open(self.program, "w", encoding="utf-8") as file:
-            file.write(f"#!/bin/sh\ntouch '{self.marker}'\n")
-        os.chmod(self.program, os.stat(self.program).st_mode | stat.S_IXUSR)
+        write_marker_program(self.program, self.marker)
         added = launcher.cli("add_folder", {"path": programs})
         self.assertEqual(added.returncode, 0, added.stderr)
         return launcher

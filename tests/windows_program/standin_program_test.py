@@ -20,17 +20,7 @@ import sys
 import tempfile
 import time
 
-from standin_runtime import StandinProgram
-
-TRANSPARENT = "document.documentElement.style.backgroundColor='transparent'"
-failures = []
-
-
-def check(condition, text):
-    print(("ok: " if condition else "FAIL: ") + text, flush=True)
-    if not condition:
-        failures.append(text)
-    return condition
+from standin_runtime import TRANSPARENT, StandinProgram, check, failures
 
 
 def double_tap(program):

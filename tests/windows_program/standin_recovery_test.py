@@ -18,17 +18,7 @@ import argparse
 import sys
 import tempfile
 
-from standin_runtime import StandinProgram
-
-TRANSPARENT = "document.documentElement.style.backgroundColor='transparent'"
-failures = []
-
-
-def check(condition, text):
-    print(("ok: " if condition else "FAIL: ") + text, flush=True)
-    if not condition:
-        failures.append(text)
-    return condition
+from standin_runtime import TRANSPARENT, StandinProgram, check, failures
 
 
 def run(options, faults, scenario):

@@ -10,6 +10,20 @@ import time
 import zipfile
 
 
+# What the backdrop's transparency script sets; the stand-in logs each script a view runs.
+TRANSPARENT = "document.documentElement.style.backgroundColor='transparent'"
+# The checks that failed so far in this run.
+failures = []
+
+
+def check(condition, text):
+    """Prints the outcome of one check and keeps a failed one; answers the condition."""
+    print(("ok: " if condition else "FAIL: ") + text, flush=True)
+    if not condition:
+        failures.append(text)
+    return condition
+
+
 def windows_path(path):
     """A path of this machine as Wine's programs name it (the root folder is drive Z:)."""
     return "Z:" + str(path).replace("/", "\\")
