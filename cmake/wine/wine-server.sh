@@ -21,10 +21,11 @@ start_x_server() {
   command -v Xvfb >/dev/null || return 0
   rm -f "$state/display" "$state/display.number" "$state/xvfb.pid"
   # -displayfd: the server picks a free display and writes its number once it accepts clients.
+  # -noreset: a client that connects while the server resets after its last client left is refused.
   # setsid forks when it runs as a group leader: the server notes its own process id.
   # shellcheck disable=SC2016
   setsid sh -c 'echo $$ >"$1"; shift; exec "$@"' sh "$state/xvfb.pid" \
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$state/display.number" </dev/null >>"$log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$state/display.number" </dev/null >>"$log" 2>&1 &
   local pid="" number
   for _ in $(seq 300); do
     [[ -n $pid ]] || pid=$(cat "$state/xvfb.pid" 2>/dev/null || true)

@@ -23,12 +23,14 @@ x_display_served_by() {
 # Starts Xvfb on a display number that the server chooses itself (-displayfd: it takes the first
 # number it can bind and says which once it accepts clients), so that runs at the same time never
 # share a server; checks that it is this server that answers there, then exports DISPLAY and sets
-# xvfb_pid. Answers 1, with the reason on standard error, otherwise.
+# xvfb_pid. Answers 1, with the reason on standard error, otherwise. -noreset: a server resets when
+# its last client leaves, and a client that connects during the reset is refused ("Can't open
+# display"), which tests that poll with short-lived clients while a program starts would meet.
 start_private_xvfb() {
   local geometry=$1 number_file number=
   shift
   number_file=$(mktemp /tmp/quill-display-XXXXXX)
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp "$@" 3>"$number_file" </dev/null >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset "$@" 3>"$number_file" </dev/null >/dev/null 2>&1 &
   xvfb_pid=$!
   # The number and its new line come in one write, once the server listens.
   for _ in $(seq 300); do

@@ -298,6 +298,8 @@ TEST_F(TerminalLaunches, ElevationKeepsTheDisplayAndTheEntrysArgumentsAndReports
 // A private X display for the tests that need windows; skipped where Xvfb is not installed. The
 // server chooses a free display number itself (-displayfd) and names it once it accepts clients: a
 // number picked here could be taken by another test's server between the choice and the start.
+// -noreset: a server resets when its last client leaves and refuses clients meanwhile, so a program
+// starting while a test polls with short-lived clients could fail to open the display.
 class XDisplay {
 public:
     XDisplay()
@@ -315,7 +317,7 @@ public:
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], server_fd);
         std::vector<std::string> words { "/usr/bin/Xvfb", "-displayfd", std::to_string(server_fd), "-screen", "0",
-            "800x600x24", "-nolisten", "tcp" };
+            "800x600x24", "-nolisten", "tcp", "-noreset" };
         std::vector<char*> argv;
         for (auto& word : words)
             argv.push_back(word.data());
