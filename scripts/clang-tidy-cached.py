@@ -7,7 +7,9 @@ arguments, every .clang-tidy file of the repository and clang-tidy's version. On
 as empty files named by the hash of that input; a failing file is checked again on every run and its
 findings are printed.
 
-usage: clang-tidy-cached.py -p BUILD_DIR [-j JOBS] [--extra-arg=ARG]... FILE...
+usage: clang-tidy-cached.py -p BUILD_DIR [-j JOBS] [--checks=CHECKS] [--extra-arg=ARG]... FILE...
+
+--checks narrows the configured checks as clang-tidy's own option does; it is part of the input.
 
 The cache folder is $QUILL_TIDY_CACHE, else $XDG_CACHE_HOME/quillmere-clang-tidy (~/.cache/...);
 entries unused for 30 days are removed.
@@ -64,7 +66,7 @@ def preprocess_command(words: list, extra_args: list) -> list:
     return command + extra_args + ["-E", "-C", "-o", "-", "-Wno-unknown-warning-option"]
 
 
-def shared_input(extra_args: list, repo: pathlib.Path) -> bytes:
+def shared_input(checks: str, extra_args: list, repo: pathlib.Path) -> bytes:
     version = subprocess.run([CLANG_TIDY, "--version"], capture_output=True, check=True).stdout
     configs = subprocess.run(["git", "ls-files", "-z", "*.clang-tidy", ".clang-tidy"], cwd=repo,
                              capture_output=True, check=True).stdout.split(b"\0")
@@ -72,11 +74,12 @@ def shared_input(extra_args: list, repo: pathlib.Path) -> bytes:
     for config in sorted(name for name in configs if name):
         digest.update(config + b"\0" + (repo / config.decode()).read_bytes())
     digest.update("\0".join(extra_args).encode())
+    digest.update(b"\0checks\0" + checks.encode())
     return digest.digest()
 
 
-def check(file: pathlib.Path, build_dir: pathlib.Path, commands: dict, extra_args: list, shared: bytes,
-          cache: pathlib.Path):
+def check(file: pathlib.Path, build_dir: pathlib.Path, commands: dict, checks: str, extra_args: list,
+          shared: bytes, cache: pathlib.Path):
     """Answers (passed, from_cache, output)."""
     key = None
     entry = commands.get(file.resolve())
@@ -92,6 +95,7 @@ def check(file: pathlib.Path, build_dir: pathlib.Path, commands: dict, extra_arg
                 key.touch()
                 return True, True, ""
     tidy = subprocess.run([CLANG_TIDY, "-p", str(build_dir), "--quiet"]
+                          + ([f"--checks={checks}"] if checks else [])
                           + [f"--extra-arg={arg}" for arg in extra_args] + [str(file)],
                           capture_output=True, text=True)
     output = tidy.stdout + tidy.stderr
@@ -106,6 +110,7 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("-p", dest="build_dir", required=True, type=pathlib.Path)
     parser.add_argument("-j", dest="jobs", type=int, default=os.cpu_count())
+    parser.add_argument("--checks", default="")
     parser.add_argument("--extra-arg", dest="extra_args", action="append", default=[])
     parser.add_argument("files", nargs="+", type=pathlib.Path)
     options = parser.parse_args()
@@ -119,11 +124,11 @@ def main() -> int:
             entry.unlink(missing_ok=True)
 
     commands = compile_commands(options.build_dir)
-    shared = shared_input(options.extra_args, repo)
+    shared = shared_input(options.checks, options.extra_args, repo)
     failed = cached = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
-        results = pool.map(lambda file: (file, check(file, options.build_dir, commands, options.extra_args,
-                                                     shared, cache)), options.files)
+        results = pool.map(lambda file: (file, check(file, options.build_dir, commands, options.checks,
+                                                     options.extra_args, shared, cache)), options.files)
         for file, (passed, from_cache, output) in results:
             cached += from_cache
             if not passed:

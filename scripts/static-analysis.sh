@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# clang-tidy over every Linux source file, each result kept while nothing the file reads changes
+# clang-tidy over every Linux source file, each result kept while nothing it reads changes
 # (scripts/clang-tidy-cached.py). The compile commands come from the tidy preset, a clang
-# configuration of every Linux source, file by file (the other builds batch files into unity
-# sources) and with the desktop shell; it is configured here and never built.
+# configuration of every Linux source with the desktop shell, batched as the builds batch them; it
+# is configured here and never built. Each batch is checked as one unit (scripts/tidy-units.py), so
+# the headers every source shares are parsed and matched once per batch rather than once per file;
+# the one check that sees only a unit's main file then runs on the batched files it can concern.
 #
 # usage: scripts/static-analysis.sh [JOBS]
 set -euo pipefail
@@ -10,4 +12,12 @@ cd "$(dirname "$0")/.."
 jobs=${1:-$(nproc)}
 
 cmake --preset tidy >/dev/null
-git ls-files 'src/*.cpp' | grep -v '/windows/' | xargs scripts/clang-tidy-cached.py -p build/tidy -j "$jobs"
+units=build/tidy/units
+scripts/tidy-units.py build/tidy "$units"
+echo "clang-tidy: $(wc -l <"$units/units.txt") units holding $(git ls-files 'src/*.cpp' | grep -vc '/windows/') source files"
+status=0
+xargs -a "$units/units.txt" scripts/clang-tidy-cached.py -p "$units" -j "$jobs" || status=1
+main_file_only=$(sed -n 's/^MAIN_FILE_ONLY_CHECKS = "\(.*\)"$/\1/p' scripts/tidy-units.py)
+xargs -r -a "$units/main-file-only.txt" scripts/clang-tidy-cached.py -p "$units" -j "$jobs" --checks="$main_file_only" \
+  || status=1
+exit "$status"

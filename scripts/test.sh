@@ -110,6 +110,10 @@ step "build and test: windows (MinGW-w64, run under Wine)"
 # One Windows build, the optimised one that the package is made from: the Wine suites test what ships.
 cmake --preset windows-release >/dev/null
 cmake --build --preset windows-release -j "$jobs"
+# The Wine suites and the browser suites below mostly wait for Wine, X and Chromium; the fuzz build
+# takes the idle time meanwhile, at the lowest priority so that they keep their pace.
+cmake --preset fuzz >/dev/null
+in_background fuzz-build --nice 19 cmake --build --preset fuzz --target fuzzers -j "$jobs"
 ctest --preset windows-release
 
 step "page: browser tests against the Windows test bridge (Win32 backend under Wine)"
@@ -119,8 +123,7 @@ step "page: browser tests inside the packed quillmere.exe (stand-in WebView2 run
 QUILL_WINDOWS_BUILD_DIR=build/windows-release ./scripts/test-ui-exe.sh
 
 step "fuzz, with the page's checks and browser tests beside it"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzzers -j "$jobs"
+await fuzz-build
 # Each fuzzer runs on one core for a fixed time; the page's checks take the other core meanwhile.
 # Their output is shown once they finish, so the two do not interleave.
 in_background page env QUILL_UI_BUILD_DIR=build/debug ./scripts/test-ui.sh
@@ -140,6 +143,11 @@ done
 step "page: its checks and browser tests, run beside the fuzzers"
 await page
 
+# The benchmarks' optimised build takes what the system, package and Wayland tests leave idle, at the
+# lowest priority, as the fuzz build did above.
+cmake --preset bench >/dev/null
+in_background bench-build --nice 19 cmake --build --preset bench --target benchmarks -j "$jobs"
+
 step "desktop program: system tests"
 tests/system/run.sh build/debug
 echo "screenshots: $PWD/build/debug/system-screenshots"
@@ -152,8 +160,7 @@ step "static analysis: its results"
 await static-analysis
 
 step "benchmarks (reported, not gated)"
-cmake --preset bench >/dev/null
-cmake --build --preset bench --target benchmarks -j "$jobs"
+await bench-build
 for benchmark in build/bench/bench/*_bench; do
   echo "running $(basename "$benchmark")"
   "$benchmark" 2>&1 | tail -n 12 || echo "$(basename "$benchmark") did not finish"
