@@ -81,39 +81,53 @@ step "page: build"
 (cd ui && npm ci --no-audit --no-fund >/dev/null && npx vite build >/dev/null)
 export QUILL_PAGE_READY=1
 
+# Each build after the first starts at the lowest priority as soon as the one before it is done, so it
+# takes what the previous build's tests leave idle (they spend much of their time waiting for
+# programs, windows, Wine and Chromium) without slowing them; what is left of it is then awaited.
+build_beside() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" >/dev/null
+  in_background "build-$preset" --nice 19 cmake --build --preset "$preset" -j "$jobs" "$@"
+}
+
+step "build and test: debug"
+cmake --preset debug >/dev/null
+cmake --build --preset debug -j "$jobs"
+# clang-tidy is the longest piece of work on one core that nothing waits for until the end. At the
+# lowest priority it takes only what the builds and tests leave idle.
+step "static analysis: started, at the lowest priority, beside the steps below"
+in_background static-analysis --nice 19 scripts/static-analysis.sh "$jobs"
+build_beside asan
+step "test: debug"
+ctest --preset debug -j "$jobs"
+# Kill -9 rounds, concurrent processes, damaged files and hostile names against the real tools
+# (a few minutes).
+step "reliability"
+tests/reliability/run.sh build/debug
+
+step "build and test: asan"
+await build-asan
+build_beside tsan
+ctest --preset asan -j "$jobs"
+
 # The ThreadSanitizer preset ignores what GLib and GIO touch through intercepted calls
 # (ignore_noninstrumented_modules): those libraries are not built for the sanitizer, so their own
 # locking is invisible to it and their worker threads' reads look like races; our code is still
 # checked, including the locks and thread starts it reaches through them.
-for preset in debug asan tsan; do
-  step "build and test: $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
-  if [[ $preset == debug ]]; then
-    # clang-tidy is the longest piece of work on one core that nothing waits for until the end. At the
-    # lowest priority it takes only what the builds and tests leave idle: the sanitizer builds keep
-    # both cores, while the tests below spend much of their time waiting for programs and windows.
-    step "static analysis: started, at the lowest priority, beside the steps below"
-    in_background static-analysis --nice 19 scripts/static-analysis.sh "$jobs"
-    # Kill -9 rounds, concurrent processes, damaged files and hostile names against the real tools
-    # (a few minutes).
-    step "reliability"
-    tests/reliability/run.sh build/debug
-  fi
-done
-
+step "build and test: tsan"
+await build-tsan
 # The portable back end and the Windows backend, cross-built with MinGW-w64 against SQLite from
-# NuGet (fetched when missing); CTest runs their tests under Wine with an X server of their own.
-step "build and test: windows (MinGW-w64, run under Wine)"
+# NuGet (fetched when missing). One Windows build, the optimised one that the package is made from:
+# the Wine suites test what ships.
 ./scripts/fetch-windows-deps.sh
-# One Windows build, the optimised one that the package is made from: the Wine suites test what ships.
-cmake --preset windows-release >/dev/null
-cmake --build --preset windows-release -j "$jobs"
-# The Wine suites and the browser suites below mostly wait for Wine, X and Chromium; the fuzz build
-# takes the idle time meanwhile, at the lowest priority so that they keep their pace.
-cmake --preset fuzz >/dev/null
-in_background fuzz-build --nice 19 cmake --build --preset fuzz --target fuzzers -j "$jobs"
+build_beside windows-release
+ctest --preset tsan -j "$jobs"
+
+# CTest runs the Windows tests under Wine with an X server of their own.
+step "build and test: windows (MinGW-w64, run under Wine)"
+await build-windows-release
+build_beside fuzz --target fuzzers
 ctest --preset windows-release
 
 step "page: browser tests against the Windows test bridge (Win32 backend under Wine)"
@@ -123,7 +137,7 @@ step "page: browser tests inside the packed quillmere.exe (stand-in WebView2 run
 QUILL_WINDOWS_BUILD_DIR=build/windows-release ./scripts/test-ui-exe.sh
 
 step "fuzz, with the page's checks and browser tests beside it"
-await fuzz-build
+await build-fuzz
 # Each fuzzer runs on one core for a fixed time; the page's checks take the other core meanwhile.
 # Their output is shown once they finish, so the two do not interleave.
 in_background page env QUILL_UI_BUILD_DIR=build/debug ./scripts/test-ui.sh
@@ -143,10 +157,7 @@ done
 step "page: its checks and browser tests, run beside the fuzzers"
 await page
 
-# The benchmarks' optimised build takes what the system, package and Wayland tests leave idle, at the
-# lowest priority, as the fuzz build did above.
-cmake --preset bench >/dev/null
-in_background bench-build --nice 19 cmake --build --preset bench --target benchmarks -j "$jobs"
+build_beside bench --target benchmarks
 
 step "desktop program: system tests"
 tests/system/run.sh build/debug
@@ -160,7 +171,7 @@ step "static analysis: its results"
 await static-analysis
 
 step "benchmarks (reported, not gated)"
-await bench-build
+await build-bench
 for benchmark in build/bench/bench/*_bench; do
   echo "running $(basename "$benchmark")"
   "$benchmark" 2>&1 | tail -n 12 || echo "$(basename "$benchmark") did not finish"
