@@ -187,19 +187,26 @@ class LauncherTest(unittest.TestCase):
             launcher.stop()
             shutil.rmtree(data_home, ignore_errors=True)
 
-    def test_a_held_combination_toggles_once(self):
+    def test_a_held_combination_toggles_once_whatever_order_its_keys_go_up_in(self):
         launcher = self.start({"hotkey": "Ctrl+Alt+Space"})
-        # xdotool's key-down leaves the key down: the server repeats it until the key-up.
-        run("xdotool", "keydown", "ctrl+alt+space")
-        time.sleep(1.5)
-        run("xdotool", "keyup", "space")
-        run("xdotool", "keyup", "ctrl+alt")
-        self.assertIsNotNone(wait_for(launcher.window), launcher.log())
-        time.sleep(0.3)
-        self.assertEqual(launcher.log().count("toggle: visible="), 1, launcher.log())
-        # The release did nothing either; the next press toggles again.
-        run("xdotool", "key", "ctrl+alt+space")
-        self.assertTrue(wait_for(lambda: launcher.window() is None), launcher.log())
+        # xdotool's key-down leaves the key down: the server repeats it until the key-up. Each hold
+        # toggles once, on its press; a key typed while it is held toggles nothing.
+        holds = [
+            ("the key first", [["keyup", "space"], ["keyup", "ctrl+alt"]]),
+            ("the modifiers first", [["keyup", "ctrl+alt+space"]]),
+            ("Ctrl, the key, then Alt", [["keyup", "ctrl"], ["keyup", "space"], ["keyup", "alt"]]),
+            ("another key typed meanwhile", [["key", "a"], ["keyup", "space"], ["keyup", "ctrl+alt"]]),
+        ]
+        for toggles, (name, releases) in enumerate(holds, start=1):
+            with self.subTest(name):
+                run("xdotool", "keydown", "ctrl+alt+space")
+                time.sleep(1.5)
+                for release in releases:
+                    run("xdotool", *release)
+                shown = toggles % 2 == 1
+                self.assertTrue(wait_for(lambda: (launcher.window() is not None) == shown), launcher.log())
+                time.sleep(0.3)
+                self.assertEqual(launcher.log().count("toggle: visible="), toggles, launcher.log())
 
     def test_a_close_request_hides_the_launcher_and_the_trigger_shows_it_again(self):
         launcher = self.start()

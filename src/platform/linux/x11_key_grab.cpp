@@ -1,5 +1,6 @@
 #include "platform/linux/x11_key_grab.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -203,18 +204,19 @@ private:
                 layout_changed_ = true;
                 continue;
             }
+            // While the combination's key is down the server sends every key to us (the grab is
+            // active), and the modifiers may go up before it: only that key's own release ends the
+            // press, so the repeats it goes on sending, and any other key, toggle nothing.
             if (event.type == KeyRelease) {
                 if (!detectable_repeat_ && is_repeat_release(event))
                     continue;
-                key_down_ = false;
+                if (down_key_ == event.xkey.keycode)
+                    down_key_.reset();
                 continue;
             }
-            if (event.type != KeyPress)
+            if (event.type != KeyPress || down_key_ || !is_grabbed(event.xkey.keycode))
                 continue;
-            // A held combination toggles once: the repeats that follow the first press are ignored.
-            if (key_down_)
-                continue;
-            key_down_ = true;
+            down_key_ = event.xkey.keycode;
             std::function<void()> handler;
             {
                 std::lock_guard handler_lock(handler_mutex_);
@@ -223,6 +225,12 @@ private:
             if (handler)
                 handler();
         }
+    }
+
+    bool is_grabbed(unsigned keycode)
+    {
+        std::lock_guard lock(mutex_);
+        return std::ranges::any_of(grabbed_, [keycode](const GrabbedKey& key) { return key.keycode == keycode; });
     }
 
     // Without detectable repeat a repeat is a release followed at once by a press of the same key
@@ -252,7 +260,7 @@ private:
     std::mutex handler_mutex_;
     std::function<void()> on_press_;
     bool detectable_repeat_ = false;
-    bool key_down_ = false; // read and written by the event thread only
+    std::optional<unsigned> down_key_; // the key code of the press in force; the event thread's only
 };
 
 KeyGrabber& grabber()
