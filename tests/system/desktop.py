@@ -154,10 +154,11 @@ class Launcher:
     def cli(self, command, arguments):
         return run(CLI, "--data-dir", self.folder, command, json.dumps(arguments), check=False)
 
-    def start(self, env=None):
+    def start(self, env=None, arguments=()):
         self.stderr_path = os.path.join(self.folder, "stderr.txt")
         with open(self.stderr_path, "w", encoding="utf-8") as stderr:
-            self.process = subprocess.Popen([self.program], stdout=subprocess.DEVNULL, stderr=stderr, env=env)
+            self.process = subprocess.Popen([self.program, *arguments], stdout=subprocess.DEVNULL, stderr=stderr,
+                                            env=env)
         if not wait_for(lambda: "page: main loaded" in self.log(), timeout=20):
             raise AssertionError("the page did not load:\n" + self.log())
         return self

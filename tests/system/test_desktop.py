@@ -161,6 +161,21 @@ class LauncherTest(unittest.TestCase):
             second.stop()
             shutil.rmtree(elsewhere, ignore_errors=True)
 
+    def test_a_command_with_no_launcher_running_starts_it_and_is_done(self):
+        # What a desktop shortcut bound to "quillmere --toggle", or a menu entry's action, does on first use.
+        for argument, windows in [("--toggle", 1), ("--show", 1), ("--settings", 2)]:
+            with self.subTest(argument):
+                launcher = Launcher()
+                try:
+                    launcher.start(arguments=[argument])
+                    shown = lambda: run("xdotool", "search", "--onlyvisible", "--pid", str(launcher.process.pid),
+                                        check=False).stdout.split()
+                    self.assertTrue(wait_for(lambda: len(shown()) == windows), launcher.log())
+                    self.assertIsNotNone(launcher.window())
+                    self.assertIn("instance: " + argument[2:] + ", asked of this start", launcher.log())
+                finally:
+                    launcher.stop()
+
     def test_an_install_folder_it_cannot_write_to_keeps_the_data_in_the_users_data_folder(self):
         launcher = Launcher()
         self.launcher = launcher

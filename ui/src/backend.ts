@@ -212,6 +212,10 @@ function bridgeTransport(label: string, token: string, dispatch: (message: HostM
 }
 
 const eventListeners = new Map<string, Set<(payload: unknown) => void>>();
+// Events that came while nothing listened for them: the views register their listeners a moment
+// after the page has loaded (a "navigate" of a start that was asked to open the settings comes
+// then), and again between two renders. The latest of each name goes to the next listener.
+const unheardEvents = new Map<string, unknown>();
 const dragListeners = new Set<(notice: DragNotice) => void>();
 const destroyedListeners = new Map<string, Set<() => void>>();
 let transport: Transport | null = null;
@@ -219,9 +223,12 @@ let ownLabel: Promise<string> | null = null;
 
 function dispatch(message: HostMessage): void {
   switch (message.kind) {
-    case "event":
-      for (const listener of [...(eventListeners.get(message.event) ?? [])]) listener(message.payload);
+    case "event": {
+      const listeners = [...(eventListeners.get(message.event) ?? [])];
+      if (listeners.length === 0) unheardEvents.set(message.event, message.payload);
+      for (const listener of listeners) listener(message.payload);
       break;
+    }
     case "drag":
       for (const listener of [...dragListeners]) listener({ type: message.type, paths: message.paths ?? [] });
       break;
@@ -257,6 +264,10 @@ function host(): Transport {
   return transport;
 }
 
+// Inside the programs the host may push an event as soon as the page has loaded, before any view
+// has called: the transport is there from the start, so such an event waits in unheardEvents.
+if (window.webkit?.messageHandlers?.quill || window.chrome?.webview) host();
+
 // Calls one of the commands the page declares (commands.ts), with exactly its arguments.
 export function invoke<T = unknown>(...[command, args = {}]: CommandCall): Promise<T> {
   return host().invoke(command, args) as Promise<T>;
@@ -268,6 +279,14 @@ export function listen<T = unknown>(event: string, handler: (payload: T) => void
   const wrapped = (payload: unknown) => handler(payload as T);
   set.add(wrapped);
   eventListeners.set(event, set);
+  if (unheardEvents.has(event)) {
+    const payload = unheardEvents.get(event);
+    unheardEvents.delete(event);
+    // After the caller has registered the rest of its listeners, unless it has let go of this one.
+    queueMicrotask(() => {
+      if (set.has(wrapped)) wrapped(payload);
+    });
+  }
   return () => set.delete(wrapped);
 }
 

@@ -68,6 +68,23 @@ describe("the WebView2 transport", () => {
     await expect(call).rejects.toBe("no item with id 7");
   });
 
+  it("keeps the latest event that came before anything listened, for the first listener", async () => {
+    const backend = await loadBackend();
+    hostEnd.send({ kind: "event", event: "navigate", payload: "home" });
+    hostEnd.send({ kind: "event", event: "navigate", payload: "settings" });
+    const heard: unknown[] = [];
+    backend.listen("navigate", (payload) => heard.push(payload));
+    const late: unknown[] = [];
+    backend.listen("navigate", (payload) => late.push(payload));
+    await Promise.resolve();
+    expect(heard).toEqual(["settings"]);
+    expect(late).toEqual([]);
+    // Heard once: a listener that comes later gets nothing old.
+    hostEnd.send({ kind: "event", event: "navigate", payload: "home" });
+    expect(heard).toEqual(["settings", "home"]);
+    expect(late).toEqual(["home"]);
+  });
+
   it("hands pushed events to their listeners and asks the program for the window's label", async () => {
     const backend = await loadBackend();
     const heard: unknown[] = [];

@@ -103,9 +103,10 @@ gboolean run_ui_work(gpointer ui)
 
 } // namespace
 
-GtkDesktopShell::GtkDesktopShell(std::unique_ptr<SingleInstance> instance)
+GtkDesktopShell::GtkDesktopShell(std::unique_ptr<SingleInstance> instance, std::optional<InstanceCommand> first_command)
     : ui_([this] { return g_idle_add_full(G_PRIORITY_HIGH_IDLE, run_ui_work, &ui_, nullptr) != 0; })
     , instance_(std::move(instance))
+    , first_command_(first_command)
 {
 }
 
@@ -127,6 +128,8 @@ WindowHost* GtkDesktopShell::create_main_window(host::PageHost& pages)
         log_debug("page: main loaded");
         if (rounded_corners_)
             rounded_corners_->apply();
+        main_loaded_ = true;
+        carry_out_first_command();
     });
     return windows_.get();
 }
@@ -214,6 +217,17 @@ void GtkDesktopShell::serve_instance_commands(const std::function<void(InstanceC
     on_instance_command_ = on_command;
     inbox_ = std::make_unique<InstanceInbox>(
         instance_->listening_socket(), [this](std::string_view line) { instance_command_received(line); });
+    carry_out_first_command();
+}
+
+void GtkDesktopShell::carry_out_first_command()
+{
+    if (!first_command_ || !main_loaded_ || !on_instance_command_)
+        return;
+    auto command = *first_command_;
+    first_command_.reset();
+    log_debug("instance: " + std::string(instance_command_word(command)) + ", asked of this start");
+    on_instance_command_(command);
 }
 
 void GtkDesktopShell::instance_command_received(std::string_view line)

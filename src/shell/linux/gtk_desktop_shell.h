@@ -22,8 +22,11 @@ namespace quill::linux_shell {
 // StatusNotifier tray. Made on the thread that runs GTK, after gtk_init.
 class GtkDesktopShell final : public DesktopShell {
 public:
-    // `instance` is this user's single-instance endpoint, whose commands the shell serves.
-    explicit GtkDesktopShell(std::unique_ptr<SingleInstance> instance);
+    // `instance` is this user's single-instance endpoint, whose commands the shell serves;
+    // `first_command` what this start itself was asked to do (`--show` with no launcher running), done
+    // as a later start's command is, once the launcher's page has loaded.
+    explicit GtkDesktopShell(
+        std::unique_ptr<SingleInstance> instance, std::optional<InstanceCommand> first_command = std::nullopt);
     GtkDesktopShell(const GtkDesktopShell&) = delete;
     GtkDesktopShell& operator=(const GtkDesktopShell&) = delete;
     ~GtkDesktopShell() override
@@ -63,6 +66,9 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     std::function<void(InstanceCommand)> on_instance_command_;
     std::unique_ptr<InstanceInbox> inbox_;
+    std::optional<InstanceCommand> first_command_;
+    bool main_loaded_ = false;
+    void carry_out_first_command();
     std::optional<std::filesystem::path> icon_folder_;
     int exit_status_ = 0;
 };

@@ -38,6 +38,7 @@ Options:
               (bind this to a desktop shortcut where the desktop owns the keyboard)
   --show      show the running launcher where it last was
   --settings  open the running launcher's settings
+              (when no launcher runs, these three start it and then do what they ask)
   --quit      end the running launcher (nothing happens when none runs)
   --help      print this text
   --version   print the version
@@ -105,8 +106,8 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    // Nothing runs that could be ended. The other commands start the launcher, which is then
-    // hidden and waits for its trigger like any start.
+    // Nothing runs that could be ended. The other commands start the launcher and are then done by
+    // it, as the running one would have done them.
     if (command == quill::InstanceCommand::Quit)
         return 0;
     // On a Wayland desktop the window goes through XWayland: a Wayland client may neither place its
@@ -125,6 +126,6 @@ int main(int argc, char** argv)
     }
     auto platform = quill::make_linux_platform(std::filesystem::read_symlink("/proc/self/exe"));
     auto table = quill::make_command_table();
-    quill::linux_shell::GtkDesktopShell shell(std::move(*instance));
+    quill::linux_shell::GtkDesktopShell shell(std::move(*instance), command);
     return quill::run_launcher(shell, *platform, table);
 }
