@@ -36,6 +36,8 @@ struct AppState {
 
     const std::filesystem::path icons_dir;
     const std::filesystem::path settings_path;
+    // The data folder: the one that holds the settings file.
+    [[nodiscard]] std::filesystem::path data_dir() const { return settings_path.parent_path(); }
 
     Guarded<catalogue::Database> db;
     Guarded<std::unordered_map<std::string, std::string>> icon_data_cache;

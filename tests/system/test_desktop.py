@@ -176,6 +176,24 @@ class LauncherTest(unittest.TestCase):
                 finally:
                     launcher.stop()
 
+    def test_a_portable_copy_keeps_its_web_view_data_in_its_own_folder(self):
+        homes = tempfile.mkdtemp(prefix="quill-homes-")
+        try:
+            env = dict(os.environ, XDG_DATA_HOME=os.path.join(homes, "data"), XDG_CACHE_HOME=os.path.join(homes, "cache"))
+            launcher = Launcher()
+            self.launcher = launcher
+            launcher.start(env=env)
+            double_tap()
+            self.assertIsNotNone(wait_for(launcher.window))
+            time.sleep(1.0)
+            # (The graphics driver keeps its shader cache there whatever the program.)
+            left = [os.path.relpath(os.path.join(folder, name), homes)
+                    for folder, folders, files in os.walk(homes) for name in folders + files if "quillmere" in name]
+            self.assertEqual(left, [], "the portable copy wrote outside its folder")
+            self.assertTrue(os.path.isdir(os.path.join(launcher.folder, "webview")))
+        finally:
+            shutil.rmtree(homes, ignore_errors=True)
+
     def test_an_install_folder_it_cannot_write_to_keeps_the_data_in_the_users_data_folder(self):
         launcher = Launcher()
         self.launcher = launcher

@@ -33,7 +33,7 @@ void register_window_commands(CommandTable& table)
         });
 
     table.add("get_exe_dir", [](AppContext& context, const CommandArgs&) -> Result<Json> {
-        auto parent = context.state.settings_path.parent_path();
+        auto parent = context.state.data_dir();
         if (parent.empty())
             return Json(".");
         return Json(replace_invalid_utf8(parent.string()));

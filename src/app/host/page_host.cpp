@@ -110,6 +110,11 @@ void PageHost::invoke(std::string command, std::string arguments, std::function<
     table_.dispatch(runner_, context_, std::move(command), std::move(arguments), std::move(reply));
 }
 
+std::filesystem::path PageHost::data_folder() const
+{
+    return context_.state.data_dir();
+}
+
 Status PageHost::emit(std::string_view event, const Json& payload)
 {
     if (!is_plain_name(event))

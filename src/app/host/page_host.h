@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -51,6 +52,9 @@ public:
     [[nodiscard]] bool knows_command(std::string_view name) const { return table_.contains(name); }
     // A page's event: relayed to every open page.
     Status emit(std::string_view event, const Json& payload);
+    // The launcher's data folder, where an engine keeps the pages' own storage when it has no better
+    // place.
+    [[nodiscard]] std::filesystem::path data_folder() const;
 
 private:
     struct OpenPage {

@@ -48,6 +48,7 @@ Files:
   beside the program when it is a copy in a folder the user can write (a portable copy). An
   installed program (PREFIX/bin/quillmere with its menu entry in PREFIX/share/applications), or one
   whose folder cannot be written, keeps them in $XDG_DATA_HOME/quillmere (~/.local/share/quillmere).
+  A portable copy keeps its web view's storage and caches in its folder's "webview" folder.
   $XDG_CONFIG_HOME/autostart/quillmere.desktop starts the launcher at logon while "start at logon"
   is on in the settings. The running launcher listens in $XDG_RUNTIME_DIR/quillmere.
 

@@ -1,6 +1,7 @@
 #include "shell/linux/page_shell.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -38,14 +39,28 @@ constexpr double kMemoryPollSeconds = 3600;
 // other web context or website-data manager exists, since WebKit reads these settings once. (The
 // switch that would also quiet this process's monitor is an environment variable, which every
 // program the launcher starts would inherit.)
-WebKitWebContext* new_quiet_web_context()
+WebKitWebContext* new_quiet_web_context(const std::filesystem::path& data_folder)
 {
     WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
     webkit_memory_pressure_settings_set_poll_interval(settings, kMemoryPollSeconds);
     // The network process takes the data manager's settings, the web processes the context's.
     webkit_website_data_manager_set_memory_pressure_settings(settings);
-    auto* context
-        = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings, nullptr));
+    // WebKit keeps a page's storage (the search history among it) and its caches in the user's
+    // folders named after the program. That is our data folder when the launcher is installed; a
+    // portable copy keeps its own in its folder, so that two copies do not share them and nothing of
+    // it is left in the user's folders.
+    std::error_code error;
+    const char* program_name = g_get_prgname();
+    GObjectRef<WebKitWebsiteDataManager> own_data;
+    if (program_name == nullptr
+        || !std::filesystem::equivalent(
+            data_folder, std::filesystem::path(g_get_user_data_dir()) / program_name, error)) {
+        const auto folder = data_folder / "webview";
+        own_data = GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+            "base-data-directory", folder.c_str(), "base-cache-directory", (folder / "cache").c_str(), nullptr));
+    }
+    auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings,
+        own_data ? "website-data-manager" : nullptr, own_data.get(), nullptr));
     webkit_memory_pressure_settings_free(settings);
     return context;
 }
@@ -188,7 +203,7 @@ void fix_window_size(GtkWindow* window, int width, int height)
 PageShell::PageShell(host::PageHost& host, UiThread& ui)
     : ui_(ui)
     , session_(host, ui, *this)
-    , web_context_(GObjectRef<WebKitWebContext>::adopt(new_quiet_web_context()))
+    , web_context_(GObjectRef<WebKitWebContext>::adopt(new_quiet_web_context(host.data_folder())))
 {
     register_page_scheme(web_context_.get());
 }
