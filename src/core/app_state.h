@@ -45,6 +45,10 @@ struct AppState {
     // any text (the same one included) applies it again.
     Guarded<std::optional<std::string>> hotkey;
     Guarded<std::optional<LastBlur>> last_blur;
+    // The monitor the last show asked for the launcher. A compositor may place it elsewhere (Wayland
+    // ones do as they like); a toggle that finds it shown away from a monitor it already asked for
+    // hides it rather than asking again, each time.
+    Guarded<std::optional<MonitorHandle>> asked_monitor;
     Guarded<std::map<std::string, std::chrono::steady_clock::time_point>> recent_launches;
     Guarded<WindowSize> window_size;
     Guarded<bool> blur_hide { true };

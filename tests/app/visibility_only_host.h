@@ -13,6 +13,9 @@ namespace quill::testing {
 struct VisibilityOnlyHost final : WindowHost {
     bool exists = true;
     bool visible = true;
+    // Where the pointer is, and where the window is whatever it was asked (a compositor's choice).
+    MonitorHandle pointer_monitor = 7;
+    MonitorHandle window_monitor = 7;
     int hides = 0;
     int shows = 0;
     std::vector<std::pair<std::string, Json>> events;
@@ -20,8 +23,11 @@ struct VisibilityOnlyHost final : WindowHost {
     bool main_exists() override { return exists; }
     bool main_visible() override { return visible; }
     ScreenPoint pointer() override { return {}; }
-    std::optional<MonitorInfo> monitor_at(ScreenPoint) override { return MonitorInfo { 7, { 0, 0, 1920, 1080 } }; }
-    MonitorHandle main_monitor() override { return 7; }
+    std::optional<MonitorInfo> monitor_at(ScreenPoint) override
+    {
+        return MonitorInfo { pointer_monitor, { 0, 0, 1920, 1080 } };
+    }
+    MonitorHandle main_monitor() override { return window_monitor; }
     std::optional<ScreenRect> main_rect() override { return ScreenRect {}; }
     Status show_main() override
     {

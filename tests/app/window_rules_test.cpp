@@ -203,6 +203,29 @@ TEST(FocusLoss, HidesAVisibleLauncherButNotOneAlreadyHidden)
     EXPECT_FALSE(app.state->last_blur.lock()->has_value());
 }
 
+TEST(Toggle, AWindowTheCompositorKeepsOnAnotherMonitorIsHiddenNotMovedAgain)
+{
+    testing::AppFixture app;
+    testing::VisibilityOnlyHost host;
+    host.visible = false;
+    host.pointer_monitor = 2;
+    host.window_monitor = 1; // wherever it is asked to go
+    app.context->windows = &host;
+
+    toggle(*app.context);
+    EXPECT_TRUE(host.visible);
+    toggle(*app.context);
+    EXPECT_FALSE(host.visible) << "the second toggle moved the window again instead of hiding it";
+
+    // A window shown for another monitor still moves to the pointer's: the pointer went to monitor 3.
+    toggle(*app.context);
+    host.pointer_monitor = 3;
+    toggle(*app.context);
+    EXPECT_TRUE(host.visible);
+    EXPECT_EQ(host.hides, 2);
+    app.context->background.stop();
+}
+
 TEST(Toggle, WithoutTheLauncherWindowDoesNothingAndLeavesBlurHideAlone)
 {
     testing::AppFixture app;

@@ -70,10 +70,21 @@ std::optional<LastBlur> take_recent_blur(AppState& state)
     return recent;
 }
 
-void show_at_cursor(AppContext& context, ScreenPoint cursor, bool was_enabled)
+bool was_asked_for(AppState& state, MonitorHandle monitor)
+{
+    auto asked = state.asked_monitor.lock();
+    return !asked.poisoned() && *asked == monitor;
+}
+
+void show_at_cursor(AppContext& context, ScreenPoint cursor, MonitorHandle cursor_monitor, bool was_enabled)
 {
     auto& windows = *context.windows;
     move_to_cursor_monitor(context, cursor);
+    {
+        auto asked = context.state.asked_monitor.lock();
+        if (!asked.poisoned())
+            *asked = cursor_monitor;
+    }
     (void)windows.show_main();
     windows.force_foreground_main();
     (void)windows.focus_main();
@@ -116,9 +127,11 @@ void toggle(AppContext& context)
     bool same_monitor = false;
     if (visible) {
         auto rect = windows.main_rect().value_or(ScreenRect {});
-        same_monitor = windows.main_monitor() == cursor_handle;
+        bool placed_elsewhere = was_asked_for(context.state, cursor_handle);
+        same_monitor = windows.main_monitor() == cursor_handle || placed_elsewhere;
         log_debug("toggle: win=(" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ","
-            + std::to_string(rect.right) + "," + std::to_string(rect.bottom) + ") same_mon=" + text_of(same_monitor));
+            + std::to_string(rect.right) + "," + std::to_string(rect.bottom) + ") same_mon=" + text_of(same_monitor)
+            + " asked_for_this_mon=" + text_of(placed_elsewhere));
     } else if (recent_blur) {
         same_monitor = recent_blur->monitor == cursor_handle;
         log_debug("toggle: recently blurred, same_mon=" + std::string(text_of(same_monitor)));
@@ -142,7 +155,7 @@ void toggle(AppContext& context)
         log_debug(recent_blur ? "toggle: -> SHOW on new monitor (blur grace)" : "toggle: -> SHOW");
         break;
     }
-    show_at_cursor(context, cursor, was_enabled);
+    show_at_cursor(context, cursor, cursor_handle, was_enabled);
 }
 
 void log_main_focus_change(bool focused)
