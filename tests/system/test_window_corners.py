@@ -41,17 +41,34 @@ class WindowCornersTest(unittest.TestCase):
         return geometry(window)
 
     def corner_and_surroundings(self, shape, name):
-        """The colours at the window's top-left corner pixel, just outside the window, and inside the frame."""
+        """The colours at the window's top-left and bottom-left corner pixels, just outside the window, and
+        inside the frame."""
         path = screenshot(name)
-        x, y = shape["X"], shape["Y"]
-        return pixels(path, [(x + 1, y + 1), (x - 6, y - 6), (x + 40, y + shape["HEIGHT"] // 2)])
+        x, y, height = shape["X"], shape["Y"], shape["HEIGHT"]
+        top, bottom, outside, inside = pixels(path, [(x + 1, y + 1), (x + 1, y + height - 2), (x - 6, y - 6),
+                                                     (x + 40, y + height // 2)])
+        return top, bottom, outside, inside
 
-    def test_corners_show_the_desktop_under_a_compositor(self):
+    def assert_corners_clear(self, shape, name):
+        top, bottom, outside, inside = self.corner_and_surroundings(shape, name)
+        self.assertTrue(close(top, outside) and close(bottom, outside),
+                        f"{name}: corners {top} {bottom}, desktop {outside}")
+        self.assertFalse(close(inside, outside), f"{name}: the frame {inside} is drawn over the desktop {outside}")
+
+    def toggle_twice(self):
+        for shown in (False, True):
+            double_tap()
+            self.assertTrue(wait_for(lambda: (self.launcher.window() is not None) == shown))
+            time.sleep(0.3)
+
+    def test_corners_show_the_desktop_under_a_compositor_however_often_it_is_shown(self):
         shape = self.show()
         self.assertIn("window: corners clear", self.launcher.log())
-        corner, outside, inside = self.corner_and_surroundings(shape, "corners-composited")
-        self.assertTrue(close(corner, outside), f"corner {corner}, desktop {outside}")
-        self.assertFalse(close(inside, outside), f"the frame {inside} is drawn over the desktop {outside}")
+        self.assert_corners_clear(shape, "corners-composited")
+        # Anything translucent drawn where the corners are clear adds up with every show.
+        for _ in range(5):
+            self.toggle_twice()
+        self.assert_corners_clear(shape, "corners-composited-after-shows")
 
     def test_without_a_compositor_the_corners_are_square_in_the_page_colour(self):
         compositor = int(os.environ["QUILL_COMPOSITOR_PID"])
@@ -61,7 +78,7 @@ class WindowCornersTest(unittest.TestCase):
             self.assertTrue(wait_for(lambda: self.launcher.log().count("window: corners square") == 1),
                             self.launcher.log())
             time.sleep(0.5)
-            corner, _, inside = self.corner_and_surroundings(shape, "corners-no-compositor")
+            corner, _, _, inside = self.corner_and_surroundings(shape, "corners-no-compositor")
             # Transparent pixels would come out black here: the corner is the page's light background.
             self.assertTrue(all(value > 200 for value in corner), f"corner {corner}")
             self.assertTrue(all(value > 200 for value in inside), f"inside {inside}")
