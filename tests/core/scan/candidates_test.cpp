@@ -134,6 +134,26 @@ TEST_F(CandidatesTest, AuxiliaryProgramsNonProgramShortcutsAndOtherFilesAreLeftO
         (std::vector<Candidate> { { "Readme", "/apps/App/readme.exe", "/apps/App/readme.exe" } }));
 }
 
+// The skip words name Windows installers and updaters; Linux applications carry such words in
+// their program's name (ibus-setup, update-manager, mintinstall), and their menu entries say
+// themselves whether they are shown.
+TEST_F(CandidatesTest, SkipWordsLeaveOutWindowsLinksButNotMenuEntries)
+{
+    platform_.native_programs = { "/usr/bin/ibus-setup", "/usr/bin/update-manager" };
+    platform_.shortcuts["/apps/ibus-setup.desktop"]
+        = { "IBus の設定", "/usr/bin/ibus-setup", "/apps/ibus-setup.desktop", "/usr/bin/ibus-setup" };
+    platform_.shortcuts["/apps/update-manager.desktop"]
+        = { "Software Updater", "/usr/bin/update-manager", "/apps/update-manager.desktop" };
+    shortcut("/menu/Setup.lnk", "Set Up", "/apps/App/setup.exe");
+    shortcut("/menu/UPDATE.LNK", "App", "/apps/App/AppUpdater.exe");
+
+    std::vector<std::string> names;
+    for (const auto& candidate : find({ "/apps/ibus-setup.desktop", "/menu/Setup.lnk", "/usr/bin/ibus-setup",
+             "/apps/update-manager.desktop", "/menu/UPDATE.LNK", "/usr/bin/update-manager" }))
+        names.push_back(candidate.name);
+    EXPECT_EQ(names, (std::vector<std::string> { "IBus の設定", "Software Updater" }));
+}
+
 // Menu entries open themselves (not their program, as Windows shortcuts do): the entry and the
 // program file it starts are one program, and the entry stands for it wherever the walk met either.
 TEST_F(CandidatesTest, AMenuEntryStandsForTheProgramItStartsWithNothingAdded)
