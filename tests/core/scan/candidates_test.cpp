@@ -33,21 +33,21 @@ TEST(ProgramName, StemPrefixedByADifferentlyNamedParent)
         { "/usr/bin/python3.11", "python3.11" },
         { "/usr/sbin/fdisk", "fdisk" },
         { "/usr/games/sl", "sl" },
-        { "/usr/libexec/fwupd/fwupdtool", "fwupd\\fwupdtool" },
+        { "/usr/libexec/fwupd/fwupdtool", "fwupd/fwupdtool" },
         { "/usr/libexec/tool", "tool" },
         { "/usr/local/bin/tool", "tool" },
         { "/bin/sh", "sh" },
-        { "/opt/VSCodium/bin/codium", "VSCodium\\codium" },
+        { "/opt/VSCodium/bin/codium", "VSCodium/codium" },
         { "/opt/zoom/bin/zoom", "zoom" },
         { "/opt/bin/tool", "tool" }, // "opt" itself is no product
         { "/opt/google/chrome/chrome", "chrome" },
-        { "/opt/Tor/Browser/start-tor-browser", "Browser\\start-tor-browser" },
-        { "/home/me/tools/deploy.sh", "tools\\deploy.sh" },
-        { "/home/me/Bin/tool", "Bin\\tool" }, // folder names are matched as the file system does, exactly
+        { "/opt/Tor/Browser/start-tor-browser", "Browser/start-tor-browser" },
+        { "/home/me/tools/deploy.sh", "tools/deploy.sh" },
+        { "/home/me/Bin/tool", "Bin/tool" }, // folder names are matched as the file system does, exactly
         { "/apps/Übung/übung.exe", "Übung\\übung" }, // only ASCII letters compare without case
         { "/apps/My App/My App.exe", "My App" },
         { "/apps/x/tool.v2.exe", "x\\tool.v2" },
-        { "/apps/x/archive.tar.gz", "x\\archive.tar.gz" },
+        { "/apps/x/archive.tar.gz", "x/archive.tar.gz" },
 #ifndef _WIN32
         // A Windows path is always UTF-16; only POSIX paths can be bytes that are no text.
         { "/apps/\xff/\xfe.exe", "\uFFFD\\\uFFFD.exe" }, // a stem that is no text gives the whole name
