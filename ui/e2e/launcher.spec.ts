@@ -1,8 +1,9 @@
-import { readFile } from "node:fs/promises";
+import { readFile, rm } from "node:fs/promises";
+import path from "node:path";
 
 import type { Page } from "@playwright/test";
 
-import { expect, makeToolFolder, openWindow, test, toolName, type Bridge } from "./bridge";
+import { expect, makeToolFolder, ON_WINDOWS, openWindow, test, toolName, type Bridge } from "./bridge";
 
 const searchField = (page: Page) => page.getByPlaceholder("アプリを検索...");
 const hides = async (bridge: Bridge) => (await bridge.calls()).filter((call) => call.op === "hide").length;
@@ -219,6 +220,30 @@ test.describe("launching and the home grid", () => {
     await page.reload();
     await bridge.emit("launcher-show");
     await expect(page.locator("section", { hasText: "よく使う" }).getByTestId("grid-tile")).toHaveCount(2);
+  });
+
+  test("a launch that fails is counted, keeps the window and says why in Japanese", async ({
+    bridge,
+    page,
+  }) => {
+    const { folder, local } = await makeToolFolder(bridge, ["gone-tool"]);
+    await bridge.call("add_folder", { path: folder });
+    await rm(path.join(local, ON_WINDOWS ? "gone-tool.exe" : "gone-tool"));
+    await openWindow(page, bridge, "main");
+    const field = searchField(page);
+
+    await field.fill("gone");
+    await expect(page.getByTestId("result-row").first()).toContainText("gone-tool");
+    await field.press("Enter");
+    const status = page.getByRole("status");
+    await expect(status).toContainText(`「${toolName("gone-tool")}」を起動できませんでした`);
+    await expect(status).not.toContainText("Failed");
+    expect(await hides(bridge)).toBe(0);
+    await expect(field).toHaveValue("gone");
+    const items = await bridge.call<{ name: string; launch_count: number }[]>("get_items_by_type", {
+      itemType: "app",
+    });
+    expect(items.map((item) => [item.name, item.launch_count])).toEqual([[toolName("gone-tool"), 1]]);
   });
 
   test("pin, drag-reorder and unpin pinned tiles", async ({ bridge, page }) => {

@@ -113,6 +113,8 @@ Status launch_desktop_entry(const std::filesystem::path& entry_file)
     return {};
 }
 
+constexpr const char* kNoPkexec = "pkexec is not installed, so nothing can run as administrator";
+
 bool names_desktop_entry(const std::filesystem::path& file)
 {
     return file.extension() == ".desktop";
@@ -150,6 +152,8 @@ Status LinuxPlatform::open_folder_with(const std::string& program, const std::fi
 
 Status LinuxPlatform::run_elevated(const std::filesystem::path& program, const std::vector<std::string>& arguments)
 {
+    if (!linux_desktop::find_program("pkexec", linux_desktop::program_search_path()))
+        return fail(std::string("pkexec failed: ") + kNoPkexec);
     // A missing program would only show after the password was given; say so before asking.
     auto found = linux_desktop::find_program(program.string(), linux_desktop::program_search_path());
     if (!found)
@@ -182,8 +186,13 @@ Status LinuxPlatform::run_command_script(const std::filesystem::path& script, bo
         return fail(terminal.error());
     }
     std::vector<std::string> command;
-    if (elevated)
-        command.emplace_back("pkexec");
+    if (elevated) {
+        // Without pkexec the terminal would only print that it cannot run it and leave a prompt.
+        auto pkexec = linux_desktop::find_program("pkexec", linux_desktop::program_search_path());
+        if (!pkexec)
+            return fail(std::string("Failed to launch command: ") + kNoPkexec);
+        command.push_back(*pkexec);
+    }
     command.insert(command.end(), { "/bin/sh", script.string() });
     // pkexec asks for the password inside the terminal, so a failure here is always the terminal's.
     auto started = linux_desktop::spawn_detached(linux_desktop::terminal_command(*terminal, command));

@@ -295,6 +295,31 @@ TEST_F(TerminalLaunches, ElevationKeepsTheDisplayAndTheEntrysArgumentsAndReports
     EXPECT_EQ(launch_count("entry"), 2);
 }
 
+// Without pkexec nothing can run as administrator: both kinds of item say so, and no terminal is
+// opened only to print that pkexec cannot be run. The launch still counts.
+TEST_F(TerminalLaunches, WithoutPkexecAnAdministratorRunIsRefusedBeforeAnythingStarts)
+{
+    add_terminal("xterm");
+    auto program = scratch / "bin/gui-tool";
+    write_executable(program, "#!/bin/sh\ntouch '" + (scratch / "ran").string() + "'\n");
+    store("tool", program);
+    auto id = call("register_command",
+        { { "name", "n" }, { "cmd", "touch '" + (scratch / "ran").string() + "'" }, { "admin", true },
+            { "keepOpen", false } });
+    ASSERT_TRUE(id) << id.error();
+
+    auto app = call("launch_app_as_admin", { { "appId", "tool" } });
+    ASSERT_FALSE(app);
+    EXPECT_EQ(app.error(), "pkexec failed: pkexec is not installed, so nothing can run as administrator");
+    auto command = call("launch_command", { { "appId", Json::parse(*id) } });
+    ASSERT_FALSE(command);
+    EXPECT_EQ(
+        command.error(), "Failed to launch command: pkexec is not installed, so nothing can run as administrator");
+    EXPECT_FALSE(fs::exists(record)) << "no terminal was opened";
+    EXPECT_FALSE(fs::exists(scratch / "ran"));
+    EXPECT_EQ(launch_count("tool"), 1);
+}
+
 // A private X display for the tests that need windows; skipped where Xvfb is not installed. The
 // server chooses a free display number itself (-displayfd) and names it once it accepts clients: a
 // number picked here could be taken by another test's server between the choice and the start.

@@ -61,6 +61,7 @@ export function HomeGrid({
   onPin,
   onUnpin,
   onReorderPinned,
+  onRunAsAdmin = runAsAdmin,
   cursor = null,
 }: {
   recentApps: AppRecord[];
@@ -76,6 +77,7 @@ export function HomeGrid({
   onPin: (id: string) => void;
   onUnpin: (id: string) => void;
   onReorderPinned: (ids: string[]) => void;
+  onRunAsAdmin?: (app: AppRecord) => void;
   // The tile the arrow keys moved to ("recent:0", "pinned:7"), or none.
   cursor?: string | null;
 }) {
@@ -293,7 +295,7 @@ export function HomeGrid({
                 className={ADMIN_ENTRY_CLASS}
                 onSelect={() => {
                   setMenu(null);
-                  runAsAdmin(menu.app);
+                  onRunAsAdmin(menu.app);
                 }}
               >
                 <AdminEntryLabel />

@@ -18,6 +18,7 @@ import { arrowDirection, homeCells, isMenuKey, moveCursor } from "./gridNav";
 import { HomeGrid } from "./HomeGrid";
 import { useKeepSearchFocus } from "./keepSearchFocus";
 import { isImeKey, searchKey } from "./keys";
+import { launchFailureText } from "./launchFailure";
 import { ResultList } from "./ResultList";
 import { SearchBox } from "./SearchBox";
 import {
@@ -297,7 +298,18 @@ export function LauncherView() {
       changeQuery("");
       await hideWindow();
     } catch (error) {
+      // The launch was counted all the same; the window stays so the user can read why.
       console.error("Failed to launch app:", error);
+      showMessage(launchFailureText(item, "launch", error));
+    }
+  };
+
+  const runAsAdmin = async (item: AppRecord) => {
+    try {
+      await invoke("launch_app_as_admin", { appId: item.id });
+    } catch (error) {
+      console.error(error);
+      showMessage(launchFailureText(item, "admin", error));
     }
   };
 
@@ -456,6 +468,7 @@ export function LauncherView() {
             onExclude={(app) => void exclude(app)}
             onSetTags={(app, tags) => void setTags(app, tags)}
             onPin={pin}
+            onRunAsAdmin={(app) => void runAsAdmin(app)}
             pinnedIds={pinnedIds}
             maxPinned={columns * rows}
             onSelect={setSelected}
@@ -475,6 +488,7 @@ export function LauncherView() {
             onPin={pin}
             onUnpin={unpin}
             onReorderPinned={reorderPinned}
+            onRunAsAdmin={(app) => void runAsAdmin(app)}
             cursor={cursorCell?.key ?? null}
           />
         )}
