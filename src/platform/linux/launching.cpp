@@ -6,6 +6,7 @@
 #include "core/catalogue/catalogue_files.h"
 #include "core/desktop_entry/desktop_entry.h"
 #include "platform/linux/elevated_start.h"
+#include "platform/linux/elf_needed.h"
 #include "platform/linux/file_head.h"
 #include "platform/linux/gobject_ref.h"
 #include "platform/linux/icon_theme.h"
@@ -126,8 +127,18 @@ Status LinuxPlatform::open_with_default_handler(const std::filesystem::path& fil
 {
     if (names_desktop_entry(file))
         return launch_desktop_entry(file);
-    if (classify_file(file) == FileRole::Program)
+    if (classify_file(file) == FileRole::Program) {
+        // A menu entry would stand for the program if it had one; without it, a console program
+        // started on its own would run unseen (and an interactive one end at once), as a console
+        // program started on Windows gets a console window.
+        if (linux_desktop::is_console_program(file)) {
+            auto terminal = users_terminal();
+            if (!terminal)
+                return fail(terminal.error());
+            return linux_desktop::spawn_detached(linux_desktop::terminal_command(*terminal, { file.string() }));
+        }
         return linux_desktop::spawn_detached({ file.string() });
+    }
     return open_in_default_application(file);
 }
 

@@ -295,6 +295,37 @@ TEST_F(TerminalLaunches, ElevationKeepsTheDisplayAndTheEntrysArgumentsAndReports
     EXPECT_EQ(launch_count("entry"), 2);
 }
 
+// A program from a scanned folder that no menu entry stands for: a console program (it needs no
+// display library) opens in the user's terminal, a window program starts on its own.
+TEST_F(TerminalLaunches, ConsoleProgramsRunInTheTerminalAndWindowProgramsOnTheirOwn)
+{
+    add_terminal("xterm");
+    auto console = scratch / "bin/list";
+    auto window = scratch / "bin/windows-tool";
+    fs::create_directories(console.parent_path());
+    fs::copy_file("/usr/bin/ls", console);
+    fs::copy_file("/usr/bin/xdotool", window);
+    store("console", console);
+    store("window", window);
+
+    auto started = call("launch_app", { { "appId", "window" } });
+    ASSERT_TRUE(started) << started.error();
+    started = call("launch_app", { { "appId", "console" } });
+    ASSERT_TRUE(started) << started.error();
+    ASSERT_TRUE(eventually([&] { return fs::exists(record); }));
+    // Only the console program went through the terminal, once. Both were started before either
+    // launch answered, so a terminal wrongly opened for the window program writes its line at about
+    // the same moment as the console program's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(read_file(record), "xterm -e\n");
+
+    fs::remove(terminals / "xterm");
+    auto no_terminal
+        = launching::launch_app(*context, "console", std::chrono::steady_clock::now() + std::chrono::seconds(11));
+    ASSERT_FALSE(no_terminal);
+    EXPECT_TRUE(no_terminal.error().starts_with("Failed to launch: No terminal found")) << no_terminal.error();
+}
+
 // Without pkexec nothing can run as administrator: both kinds of item say so, and no terminal is
 // opened only to print that pkexec cannot be run. The launch still counts.
 TEST_F(TerminalLaunches, WithoutPkexecAnAdministratorRunIsRefusedBeforeAnythingStarts)
