@@ -558,5 +558,34 @@ TEST_F(RunningCopies, AScriptIsKnownByItsPathInTheArgumentsAndOnlyAWindowCounts)
     EXPECT_EQ(output_of("xdotool getwindowfocus"), first_window + "\n");
 }
 
+// A window program run by an interpreter belongs to its script: the interpreter's own item (python3
+// chosen from a scanned /usr/bin) is not running because of it, and starts anew.
+TEST_F(RunningCopies, AnInterpretersProcessStandsOnlyForTheScriptItRuns)
+{
+    auto interpreter = scratch / "bin/interp";
+    fs::create_directories(interpreter.parent_path());
+    fs::copy_file(fs::canonical("/bin/sh"), interpreter);
+    auto script = scratch / "gui-tool";
+    write_executable(script, "#!" + interpreter.string() + "\nxmessage -name quillprobe-interp interp\n");
+    store("script", script);
+    ASSERT_TRUE(launch("script", 0));
+    ASSERT_TRUE(eventually([&] { return windows_named("quillprobe-interp") == 1; }));
+
+    std::string shell;
+    for (auto pid : linux_desktop::live_process_ids()) {
+        auto arguments = linux_desktop::process_arguments(pid);
+        if (arguments.size() == 2 && arguments[1] == script.string())
+            shell = std::to_string(pid);
+    }
+    ASSERT_FALSE(shell.empty());
+    auto window = output_of("xdotool search --classname '^quillprobe-interp$' | head -1");
+    ASSERT_FALSE(window.empty());
+    window.pop_back();
+    ASSERT_EQ(std::system(("xprop -id " + window + " -f _NET_WM_PID 32c -set _NET_WM_PID " + shell).c_str()), 0);
+
+    EXPECT_FALSE(platform->bring_running_copy_forward(interpreter)) << "the interpreter item is not running";
+    EXPECT_TRUE(platform->bring_running_copy_forward(script)) << "the script item is";
+}
+
 } // namespace
 } // namespace quill
