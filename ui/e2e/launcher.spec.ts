@@ -85,7 +85,7 @@ test.describe("launcher keys and windows", () => {
         args: {
           label: "settings",
           url: "/",
-          title: "設定 - tarnwick Launcher",
+          title: "設定 - Quillmere",
           width: 680,
           height: 460,
           resizable: false,
@@ -244,6 +244,26 @@ test.describe("launching and the home grid", () => {
       itemType: "app",
     });
     expect(items.map((item) => [item.name, item.launch_count])).toEqual([[toolName("gone-tool"), 1]]);
+  });
+
+  test("a showing searches again: an item excluded meanwhile leaves the results", async ({
+    bridge,
+    page,
+  }) => {
+    const { folder } = await makeToolFolder(bridge, ["kept-tool", "kept-other"]);
+    await bridge.call("add_folder", { path: folder });
+    await openWindow(page, bridge, "main");
+    await searchField(page).fill("kept");
+    const rows = page.getByTestId("result-row");
+    await expect(rows).toHaveCount(2);
+
+    const items = await bridge.call<{ id: string; name: string }[]>("get_items_by_type", { itemType: "app" });
+    const other = items.find((item) => item.name === toolName("kept-other"))!;
+    await bridge.call("exclude_app", { appId: other.id });
+    await bridge.emit("launcher-show");
+    await expect(rows).toHaveCount(1);
+    await expect(rows.first()).toContainText("kept-tool");
+    await expect(searchField(page)).toHaveValue("kept");
   });
 
   test("pin, drag-reorder and unpin pinned tiles", async ({ bridge, page }) => {

@@ -50,7 +50,7 @@ import {
 export const SETTINGS_WINDOW = {
   label: "settings",
   url: "/",
-  title: "設定 - tarnwick Launcher",
+  title: "設定 - Quillmere",
   width: 680,
   height: 460,
   resizable: false,
@@ -83,6 +83,7 @@ export function LauncherView() {
   const [savedQuery, setSavedQuery] = useState("");
   const [dropHighlight, setDropHighlight] = useState(false);
   const [gridCursor, setGridCursor] = useState<string | null>(null);
+  const [showings, setShowings] = useState(0);
   const [message, showMessage] = useMessage();
 
   const settingsCache = useRef<Settings | null>(null);
@@ -211,6 +212,8 @@ export function LauncherView() {
     const stops = [
       listen("launcher-show", () => {
         setGridCursor(null);
+        // The catalogue may have changed while hidden (an item excluded in the settings).
+        setShowings((count) => count + 1);
         void refresh();
         timers.push(
           setTimeout(() => {
@@ -254,7 +257,7 @@ export function LauncherView() {
       .catch(() => {
         if (counter.current.isCurrent(n)) setResults([]);
       });
-  }, [query, maxResults]);
+  }, [query, maxResults, showings]);
 
   const setQueryText = (text: string) => {
     setQuery(text);
