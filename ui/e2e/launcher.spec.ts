@@ -337,4 +337,23 @@ test.describe("launching and the home grid", () => {
     await bridge.drag("main", "drop", [folder]);
     await expect(page.getByRole("status")).toHaveText("新規の登録対象はありませんでした");
   });
+
+  test("a drop that carries no file, as an address from a browser, says what can be registered", async ({
+    bridge,
+    page,
+  }) => {
+    await openWindow(page, bridge, "main");
+    await bridge.drag("main", "enter", []);
+    await expect
+      .poll(async () => {
+        if (await page.getByText("ドロップして登録").isVisible()) return true;
+        await bridge.drag("main", "over", []);
+        return false;
+      })
+      .toBe(true);
+    await bridge.drag("main", "drop", []);
+    await expect(page.getByText("ドロップして登録")).toBeHidden();
+    await expect(page.getByRole("status")).toHaveText("登録できるのはファイルとフォルダだけです");
+    expect(await bridge.call("get_items_by_type", { itemType: "file" })).toEqual([]);
+  });
 });

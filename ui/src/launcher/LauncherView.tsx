@@ -47,6 +47,8 @@ import {
   withPinnedItems,
 } from "./state";
 
+export const ONLY_FILES_AND_FOLDERS = "登録できるのはファイルとフォルダだけです";
+
 export const SETTINGS_WINDOW = {
   label: "settings",
   url: "/",
@@ -177,7 +179,11 @@ export function LauncherView() {
 
   const registerDropped = useCallback(
     async (paths: string[]) => {
-      if (paths.length === 0) return;
+      // A drop that carries no file (an address from a browser, a piece of text) registers nothing.
+      if (paths.length === 0) {
+        showMessage(ONLY_FILES_AND_FOLDERS);
+        return;
+      }
       const { programs, rest } = splitDropped(paths, (await askDesktop()).kind);
       let total = 0;
       const parts: string[] = [];
