@@ -62,6 +62,7 @@ export function HomeGrid({
   onUnpin,
   onReorderPinned,
   onRunAsAdmin = runAsAdmin,
+  onCursor,
   cursor = null,
 }: {
   recentApps: AppRecord[];
@@ -78,6 +79,8 @@ export function HomeGrid({
   onUnpin: (id: string) => void;
   onReorderPinned: (ids: string[]) => void;
   onRunAsAdmin?: (app: AppRecord) => void;
+  // A tile took the keyboard focus: the arrow cursor moves to it.
+  onCursor?: (cell: string) => void;
   // The tile the arrow keys moved to ("recent:0", "pinned:7"), or none.
   cursor?: string | null;
 }) {
@@ -177,6 +180,7 @@ export function HomeGrid({
           app={app}
           cell={`${section}:${i}`}
           selected={cursor === `${section}:${i}`}
+          onFocus={() => onCursor?.(`${section}:${i}`)}
           onLaunch={() => onLaunch(app)}
           onContextMenu={openMenu(app, false)}
         />
@@ -204,6 +208,7 @@ export function HomeGrid({
                 app={app}
                 cell={`pinned:${i}`}
                 selected={cursor === `pinned:${i}`}
+                onFocus={() => onCursor?.(`pinned:${i}`)}
                 fill
                 dimmed={drag?.dragging === true && drag.source === i}
                 onLaunch={() => {

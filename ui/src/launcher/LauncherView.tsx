@@ -498,6 +498,7 @@ export function LauncherView() {
             onUnpin={unpin}
             onReorderPinned={reorderPinned}
             onRunAsAdmin={(app) => void runAsAdmin(app)}
+            onCursor={setGridCursor}
             cursor={cursorCell?.key ?? null}
           />
         )}
