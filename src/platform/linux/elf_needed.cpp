@@ -16,8 +16,8 @@ constexpr std::uint64_t kNeeded = 1; // DT_NEEDED
 constexpr std::uint64_t kStringTable = 5; // DT_STRTAB
 constexpr std::uint64_t kStringTableSize = 10; // DT_STRSZ
 // Real programs name a few dozen libraries in a few kilobytes; anything past these is no program.
-constexpr std::uint64_t kLargestDynamicSection = 1024 * 1024;
-constexpr std::uint64_t kLargestStringTable = 4 * 1024 * 1024;
+constexpr std::uint64_t kLargestDynamicSection = std::uint64_t { 1024 } * 1024;
+constexpr std::uint64_t kLargestStringTable = std::uint64_t { 4 } * 1024 * 1024;
 constexpr std::uint64_t kMostProgramHeaders = 4096;
 
 class ElfFile {
