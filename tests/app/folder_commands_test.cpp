@@ -100,9 +100,9 @@ protected:
 TEST_F(FolderCommandsTest, AddFolderStoresTheFolderAndItsPrograms)
 {
     app_.platform.clock_seconds = 1'720'000'000;
-    // Stored exactly as given, with the trailing separator (the system's own, as a picker gives it).
-    auto path = menu_.string() + char(fs::path::preferred_separator);
-    auto added = call("add_folder", { { "path", path } });
+    // Stored without the trailing separator a picker may give (the system's own).
+    auto path = native(menu_);
+    auto added = call("add_folder", { { "path", path + char(fs::path::preferred_separator) } });
 
     ASSERT_EQ(added.size(), 2u);
     EXPECT_EQ(added.begin().key(), "folder");
@@ -155,6 +155,31 @@ TEST_F(FolderCommandsTest, ProgramsAreNamedByTheirVersionResourceAndGetTheirIcon
     EXPECT_TRUE(icons["Editor"].has_value()); // the shortcut's program, as the item opens it
     EXPECT_FALSE(icons["zip"].has_value());
     EXPECT_EQ(testing::read_file(*icons["Paint"]), std::string("fake-png 1x1\n") + "\x0a\x14\x1e\xff");
+}
+
+// One folder has one spelling: written with a trailing separator, "." or "..", or through a link
+// that leads back into it (Debian's /usr/bin/X11 is a link to "."), it is the folder already stored,
+// and its programs are named after the folders that really hold them.
+TEST_F(FolderCommandsTest, AFolderIsStoredUnderOneSpellingWhateverPathNamesIt)
+{
+    auto first = call("add_folder", { { "path", native(menu_ / "Tools/./../Tools/") } });
+    EXPECT_EQ(first["folder"]["path"], path_of("Tools"));
+    std::vector<fs::path> spellings { menu_ / "Tools", menu_ / "Tools" / "" };
+#ifndef _WIN32
+    fs::create_directory_symlink(".", menu_ / "Tools/X11");
+    spellings.push_back(menu_ / "Tools/X11/X11/");
+#endif
+    for (const auto& spelling : spellings) {
+        auto again = call("add_folder", { { "path", native(spelling) } });
+        EXPECT_EQ(again["folder"]["id"], first["folder"]["id"]) << spelling;
+    }
+    EXPECT_EQ(call("get_folders").size(), 1u);
+    ASSERT_EQ(items().size(), 1u);
+    EXPECT_EQ(items()[0].name, "Tools\\convert");
+
+    // A path that is no directory yet keeps its words, in their plainest spelling.
+    auto missing = call("add_folder", { { "path", native(app_.dir / "later/") } });
+    EXPECT_EQ(missing["folder"]["path"], native(app_.dir / "later"));
 }
 
 TEST_F(FolderCommandsTest, PathsThatAreNoDirectoryAreStoredWithNothingFound)

@@ -104,6 +104,24 @@ TEST_F(GetApps, WithoutAQueryListsVisibleAppsAndCommandsMostUsedFirst)
     EXPECT_EQ(call("get_apps", { { "query", "leg" }, { "limit", 1 } })[0]["item_type"], "app");
 }
 
+// People register a file to open it by typing its name: a search finds registered files and
+// folders, ranked as everything else, while the lists without a query stay programs and commands.
+TEST_F(GetApps, AQueryFindsRegisteredFilesAndFoldersRankedAsEverythingElse)
+{
+    store({ .name = "report-tool", .launch_count = 1 });
+    store({ .name = "report.odt", .type = "file", .launch_count = 4 });
+    store({ .name = "Reports", .type = "folder" });
+    store({ .name = "old-report.txt", .type = "file", .excluded = true });
+    store({ .name = "report-backup", .type = "command", .launch_count = 2 });
+
+    EXPECT_EQ(apps({ { "query", "report" }, { "limit", 10 } }),
+        (std::vector<std::string> { "report.odt", "report-backup", "report-tool", "Reports" }));
+    auto found = call("get_apps", { { "query", "reports" }, { "limit", 1 } });
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]["item_type"], "folder");
+    EXPECT_EQ(apps({ { "limit", 10 } }), (std::vector<std::string> { "report-backup", "report-tool" }));
+}
+
 TEST_F(GetApps, AQueryRanksByMatchThenLaunchesAndCutsAfterRanking)
 {
     store({ .name = "Discord" });
@@ -115,16 +133,18 @@ TEST_F(GetApps, AQueryRanksByMatchThenLaunchesAndCutsAfterRanking)
     store({ .name = "code.txt", .type = "file" });
     store({ .name = "Paint", .launch_count = 90, .last_launched = kNow });
 
+    // The registered folder and file are found as well, ranked as the programs are.
     EXPECT_EQ(apps({ { "query", "co" }, { "limit", 8 } }),
-        (std::vector<std::string> { "Co", "Code", "Discord", "Notes", "Calc Online" }));
-    EXPECT_EQ(apps({ { "query", " CO " }, { "limit", 3 } }), (std::vector<std::string> { "Co", "Code", "Discord" }));
+        (std::vector<std::string> { "Co", "Code Samples", "Code", "code.txt", "Discord", "Notes", "Calc Online" }));
+    EXPECT_EQ(
+        apps({ { "query", " CO " }, { "limit", 3 } }), (std::vector<std::string> { "Co", "Code Samples", "Code" }));
     EXPECT_EQ(apps({ { "query", "co" }, { "limit", 0 } }), std::vector<std::string> {});
 
     // Three launches just now: 30 + 10·ln 4 + 20 passes 50, not 80.
     for (int launch = 0; launch < 3; ++launch)
         ASSERT_TRUE(catalogue::record_item_launch(*app_.state->db.lock(), calc, kNow));
     EXPECT_EQ(apps({ { "query", "co" }, { "limit", 8 } }),
-        (std::vector<std::string> { "Co", "Code", "Calc Online", "Discord", "Notes" }));
+        (std::vector<std::string> { "Co", "Code Samples", "Code", "code.txt", "Calc Online", "Discord", "Notes" }));
 }
 
 TEST_F(GetApps, EqualScoresKeepTheStatementOrder)

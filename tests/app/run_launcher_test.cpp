@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/register.h"
+#include "app/host/page_protocol.h"
 #include "app/startup/run_launcher.h"
 #include "platform/fake/fake_platform.h"
 #include "support/temp_dir.h"
@@ -79,6 +80,50 @@ TEST_F(RunLauncher, AShellThatCanGoOnWithoutItsWindowRunsItsLoop)
     EXPECT_EQ(shell.calls,
         (std::vector<std::string> { "create_main_window", "start_key_watcher", "create_tray", "run_event_loop",
             "stop_input", "release_windows" }));
+}
+
+// A desktop whose loop has one page open and chooses the tray's "show", then "settings", then quits.
+struct TrayShell final : DesktopShell {
+    host::PageHost* pages = nullptr;
+    std::function<void(TrayEntry)> tray;
+    std::vector<Json> heard;
+
+    WindowHost* create_main_window(host::PageHost& page_host) override
+    {
+        pages = &page_host;
+        return nullptr;
+    }
+    bool can_run_without_main_window() override { return true; }
+    Status start_key_watcher(TriggerMode&, std::function<void()>) override { return {}; }
+    DesktopColourScheme colour_scheme() override { return {}; }
+    void watch_main_focus(std::function<void(bool)>) override { }
+    Status create_tray(std::function<void(TrayEntry)> on_entry) override
+    {
+        tray = std::move(on_entry);
+        return {};
+    }
+    Status present_main() override { return {}; }
+    int run_event_loop() override
+    {
+        pages->open_page("main", [this](const Json& message) { heard.push_back(message); });
+        tray(TrayEntry::Show);
+        tray(TrayEntry::Settings);
+        tray(TrayEntry::Quit);
+        return 0;
+    }
+    void quit(int) override { }
+    void stop_input() override { }
+    void release_windows() override { }
+};
+
+// "quillmere --show" and the tray's show entry bring the page up to date as a toggle's showing does.
+TEST_F(RunLauncher, ShowingFromTheTrayOrTheCommandLineTellsThePageItIsShown)
+{
+    TrayShell tray_shell;
+    EXPECT_EQ(run_launcher(tray_shell, platform, table), 0);
+    EXPECT_EQ(tray_shell.heard,
+        (std::vector<Json> {
+            host::event_message("launcher-show", nullptr), host::event_message("navigate", "settings") }));
 }
 
 // Holds every window call back until it opens, so that a quit finds them all still queued.

@@ -153,8 +153,8 @@ export async function openWindow(page: Page, bridge: Bridge, label: "main" | "se
 }
 
 // How the scan names a program of the tool folder: a program whose directory has another name is
-// shown as "directory\\program".
-export const toolName = (name: string) => `tools\\${name}`;
+// shown as "directory\\program" on Windows and "directory/program" elsewhere.
+export const toolName = (name: string) => (ON_WINDOWS ? `tools\\${name}` : `tools/${name}`);
 
 // A folder with a harmless program: a script (on Windows a copy of the launch marker program) that
 // appends its name to a marker file when it runs. `folder` is the folder as the backend names it,

@@ -237,6 +237,29 @@ test.describe("the keyboard stays in the search field", () => {
     await expect(selectedRow.getByRole("menu")).toBeVisible();
   });
 
+  test("Tab and the arrows mark one tile: the focused tile is the cursor's", async ({ bridge, page }) => {
+    await homeWithTiles(bridge, page);
+    const field = searchField(page);
+    const selected = page.locator('[data-testid="grid-tile"][aria-selected="true"]');
+    await field.press("ArrowDown");
+    await field.press("ArrowRight");
+    await expect(selected).toHaveAttribute("data-cell", "recent:1");
+
+    // Tab walks the page's controls; on every tile it reaches, that tile alone is marked.
+    let tilesReached = 0;
+    for (let step = 0; step < 12; step += 1) {
+      await page.keyboard.press("Tab");
+      const focusedCell = await page.evaluate(
+        () => document.activeElement?.getAttribute("data-cell") ?? null,
+      );
+      if (focusedCell === null) continue;
+      tilesReached += 1;
+      await expect(selected).toHaveCount(1);
+      await expect(selected).toHaveAttribute("data-cell", focusedCell);
+    }
+    expect(tilesReached).toBeGreaterThan(1);
+  });
+
   test("pinned slots have one size whether empty or filled", async ({ bridge, page }) => {
     await homeWithTiles(bridge, page);
     const slots = page.getByTestId("pinned-slot");

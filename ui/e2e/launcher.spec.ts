@@ -1,8 +1,9 @@
-import { readFile } from "node:fs/promises";
+import { readFile, rm } from "node:fs/promises";
+import path from "node:path";
 
 import type { Page } from "@playwright/test";
 
-import { expect, makeToolFolder, openWindow, test, toolName, type Bridge } from "./bridge";
+import { expect, makeToolFolder, ON_WINDOWS, openWindow, test, toolName, type Bridge } from "./bridge";
 
 const searchField = (page: Page) => page.getByPlaceholder("アプリを検索...");
 const hides = async (bridge: Bridge) => (await bridge.calls()).filter((call) => call.op === "hide").length;
@@ -84,7 +85,7 @@ test.describe("launcher keys and windows", () => {
         args: {
           label: "settings",
           url: "/",
-          title: "設定 - tarnwick Launcher",
+          title: "設定 - Quillmere",
           width: 680,
           height: 460,
           resizable: false,
@@ -221,6 +222,50 @@ test.describe("launching and the home grid", () => {
     await expect(page.locator("section", { hasText: "よく使う" }).getByTestId("grid-tile")).toHaveCount(2);
   });
 
+  test("a launch that fails is counted, keeps the window and says why in Japanese", async ({
+    bridge,
+    page,
+  }) => {
+    const { folder, local } = await makeToolFolder(bridge, ["gone-tool"]);
+    await bridge.call("add_folder", { path: folder });
+    await rm(path.join(local, ON_WINDOWS ? "gone-tool.exe" : "gone-tool"));
+    await openWindow(page, bridge, "main");
+    const field = searchField(page);
+
+    await field.fill("gone");
+    await expect(page.getByTestId("result-row").first()).toContainText("gone-tool");
+    await field.press("Enter");
+    const status = page.getByRole("status");
+    await expect(status).toContainText(`「${toolName("gone-tool")}」を起動できませんでした`);
+    await expect(status).not.toContainText("Failed");
+    expect(await hides(bridge)).toBe(0);
+    await expect(field).toHaveValue("gone");
+    const items = await bridge.call<{ name: string; launch_count: number }[]>("get_items_by_type", {
+      itemType: "app",
+    });
+    expect(items.map((item) => [item.name, item.launch_count])).toEqual([[toolName("gone-tool"), 1]]);
+  });
+
+  test("a showing searches again: an item excluded meanwhile leaves the results", async ({
+    bridge,
+    page,
+  }) => {
+    const { folder } = await makeToolFolder(bridge, ["kept-tool", "kept-other"]);
+    await bridge.call("add_folder", { path: folder });
+    await openWindow(page, bridge, "main");
+    await searchField(page).fill("kept");
+    const rows = page.getByTestId("result-row");
+    await expect(rows).toHaveCount(2);
+
+    const items = await bridge.call<{ id: string; name: string }[]>("get_items_by_type", { itemType: "app" });
+    const other = items.find((item) => item.name === toolName("kept-other"))!;
+    await bridge.call("exclude_app", { appId: other.id });
+    await bridge.emit("launcher-show");
+    await expect(rows).toHaveCount(1);
+    await expect(rows.first()).toContainText("kept-tool");
+    await expect(searchField(page)).toHaveValue("kept");
+  });
+
   test("pin, drag-reorder and unpin pinned tiles", async ({ bridge, page }) => {
     const { folder } = await makeToolFolder(bridge, ["hello-tool"]);
     await bridge.call("add_folder", { path: folder });
@@ -291,5 +336,24 @@ test.describe("launching and the home grid", () => {
     await expect(page.getByRole("status")).toHaveText("フォルダ 1件 を登録しました");
     await bridge.drag("main", "drop", [folder]);
     await expect(page.getByRole("status")).toHaveText("新規の登録対象はありませんでした");
+  });
+
+  test("a drop that carries no file, as an address from a browser, says what can be registered", async ({
+    bridge,
+    page,
+  }) => {
+    await openWindow(page, bridge, "main");
+    await bridge.drag("main", "enter", []);
+    await expect
+      .poll(async () => {
+        if (await page.getByText("ドロップして登録").isVisible()) return true;
+        await bridge.drag("main", "over", []);
+        return false;
+      })
+      .toBe(true);
+    await bridge.drag("main", "drop", []);
+    await expect(page.getByText("ドロップして登録")).toBeHidden();
+    await expect(page.getByRole("status")).toHaveText("登録できるのはファイルとフォルダだけです");
+    expect(await bridge.call("get_items_by_type", { itemType: "file" })).toEqual([]);
   });
 });

@@ -36,11 +36,22 @@ test.describe("scan folders", () => {
     await card.getByRole("button", { name: "未登録のみ追加" }).click();
     await expect(page.getByRole("status")).toHaveText("1 件のアプリが見つかりました");
 
-    page.once("dialog", (dialog) => {
-      expect(dialog.message()).toBe("このフォルダと登録されたアプリを削除しますか？");
-      void dialog.accept();
+    // The page's own question, not the web view's: cancelling keeps the folder, the action removes it.
+    let engineDialogs = 0;
+    page.on("dialog", (dialog) => {
+      engineDialogs += 1;
+      void dialog.dismiss();
     });
     await card.getByTitle("削除").click();
+    const question = page.getByRole("alertdialog", {
+      name: "このフォルダと登録されたアプリを削除しますか？",
+    });
+    await question.getByRole("button", { name: "キャンセル" }).click();
+    await expect(question).toBeHidden();
+    await expect(card).toHaveCount(1);
+    await card.getByTitle("削除").click();
+    await question.getByRole("button", { name: "削除" }).click();
+    expect(engineDialogs).toBe(0);
     await expect(page.getByRole("status")).toHaveText("フォルダを削除しました");
     await expect(page.getByText("フォルダが登録されていません")).toBeVisible();
     expect(await bridge.call("get_folders")).toEqual([]);

@@ -108,6 +108,25 @@ test.describe("item management tabs", () => {
     });
   }
 
+  test("apps: a command is shown by its name and first line, never by its stored form", async ({
+    bridge,
+    page,
+  }) => {
+    await bridge.call("register_command", {
+      name: "ビルド",
+      cmd: "\n  make all  \nmake install",
+      admin: false,
+      keepOpen: true,
+    });
+    await openWindow(page, bridge, "settings");
+    await page.getByRole("tab", { name: "アプリ" }).click();
+    const row = page.getByTestId("item-row");
+    await expect(row).toHaveCount(1);
+    await expect(row).toContainText("ビルド");
+    await expect(row).toContainText("make all …");
+    await expect(row).not.toContainText("cmd://");
+  });
+
   test("commands: add, run, edit and delete through the editor", async ({ bridge, page }) => {
     const marker = path.join(bridge.root, "ran.txt");
     // A line for the shell the backend runs commands with: cmd on Windows.
@@ -144,11 +163,28 @@ test.describe("item management tabs", () => {
     await row.getByRole("button", { name: "実行" }).click();
     await expect.poll(() => readFile(marker, "utf8").catch(() => "")).toContain("ran");
 
-    page.once("dialog", (confirm) => void confirm.accept());
     await row.hover();
     await row.getByRole("button", { name: "削除" }).click();
+    await page
+      .getByRole("alertdialog", { name: "このコマンドを削除しますか？" })
+      .getByRole("button", { name: "削除" })
+      .click();
     await expect(page.getByRole("status")).toHaveText("削除しました");
     await expect(row).toHaveCount(0);
+    // The message leaves the tab's heading and its add button in sight.
+    const toast = (await page.getByRole("status").boundingBox())!;
+    for (const covered of [
+      page.getByRole("button", { name: "+ 追加" }),
+      page.getByRole("tab", { name: "コマンド" }),
+    ]) {
+      const box = (await covered.boundingBox())!;
+      const apart =
+        toast.x >= box.x + box.width ||
+        box.x >= toast.x + toast.width ||
+        toast.y >= box.y + box.height ||
+        box.y >= toast.y + toast.height;
+      expect(apart, (await covered.textContent()) ?? "").toBe(true);
+    }
   });
   test("commands: the editor fits the window however far its command field is opened", async ({
     bridge,

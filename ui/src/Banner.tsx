@@ -20,13 +20,14 @@ export function useMessage(): [string | null, (text: string) => void] {
   return [message, show];
 }
 
-// The settings window's banner, at the top right.
+// The settings window's banner, at the bottom right: the top holds each tab's heading and its
+// buttons ("+ 追加"), which a message must never hide.
 export function SettingsBanner({ message }: { message: string | null }) {
   if (!message) return null;
   return (
     <div
       role="status"
-      className="animate-fade-in fixed top-3 right-3 z-50 rounded-lg bg-[#1f2937] px-4 py-2 text-sm text-white shadow-lg dark:bg-[#e5e7eb] dark:text-[#111827]"
+      className="animate-fade-in fixed right-3 bottom-3 z-50 rounded-lg bg-[#1f2937] px-4 py-2 text-sm text-white shadow-lg dark:bg-[#e5e7eb] dark:text-[#111827]"
     >
       {message}
     </div>

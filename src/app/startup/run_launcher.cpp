@@ -32,6 +32,10 @@ void on_tray_entry(TrayEntry entry, DesktopShell& shell, host::PageHost& pages)
     }
     if (entry == TrayEntry::Settings)
         pages.send_to_all(host::event_message("navigate", "settings"));
+    else
+        // As a toggle's showing does: the page reads the catalogue again (an item excluded in the
+        // settings meanwhile must not stay listed).
+        pages.send_to_all(host::event_message("launcher-show", nullptr));
 }
 
 // Quits in the one order that keeps every thread off what is released, on every way out of

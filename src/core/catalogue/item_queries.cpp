@@ -21,6 +21,10 @@ namespace {
 
 constexpr std::string_view kLaunchable
     = "is_excluded = 0 AND (item_type = 'app' OR item_type = 'command' OR item_type IS NULL)";
+// People register a file to open it by typing its name: a search looks at registered files and
+// folders too.
+constexpr std::string_view kSearchable = "is_excluded = 0 AND (item_type = 'app' OR item_type = 'command' OR "
+                                         "item_type = 'file' OR item_type = 'folder' OR item_type IS NULL)";
 
 } // namespace
 
@@ -31,6 +35,19 @@ Result<std::vector<AppRecord>> list_launchable_items(Database& database)
         select_items(
             std::string("WHERE ") + std::string(kLaunchable) + " ORDER BY launch_count DESC, last_launched DESC, id"),
         read_item_row);
+}
+
+Result<std::vector<AppRecord>> list_searchable_items(Database& database)
+{
+    return detail::query_all(database,
+        select_items(
+            std::string("WHERE ") + std::string(kSearchable) + " ORDER BY launch_count DESC, last_launched DESC, id"),
+        read_item_row);
+}
+
+bool is_listed_without_query(const AppRecord& record)
+{
+    return record.item_type == "app" || record.item_type == "command";
 }
 
 bool listed_before(const AppRecord& first, const AppRecord& second)
@@ -47,6 +64,12 @@ Result<std::optional<AppRecord>> find_launchable_item(Database& database, std::s
 {
     return detail::query_first(
         database, select_items(std::string("WHERE id = ?1 AND ") + std::string(kLaunchable)), read_item_row, item_id);
+}
+
+Result<std::optional<AppRecord>> find_searchable_item(Database& database, std::string_view item_id)
+{
+    return detail::query_first(
+        database, select_items(std::string("WHERE id = ?1 AND ") + std::string(kSearchable)), read_item_row, item_id);
 }
 
 Result<std::vector<AppRecord>> list_excluded_apps(Database& database)

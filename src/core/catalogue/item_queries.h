@@ -19,7 +19,17 @@ namespace quill::catalogue {
 // Among equal counts and times, by id.
 Result<std::vector<AppRecord>> list_launchable_items(Database& database);
 
-// Whether list_launchable_items puts `first` before `second`.
+// The launchable items and the registered files and folders (not excluded), in the same order: what
+// a search looks at.
+Result<std::vector<AppRecord>> list_searchable_items(Database& database);
+// The item if list_searchable_items would list it; nothing otherwise.
+Result<std::optional<AppRecord>> find_searchable_item(Database& database, std::string_view item_id);
+
+// Whether an item of list_searchable_items is one of the launchable ones, listed where no query
+// chose it (the home grid, the pinned tiles): files and folders are only found by searching.
+bool is_listed_without_query(const AppRecord& record);
+
+// Whether list_launchable_items (and list_searchable_items) puts `first` before `second`.
 bool listed_before(const AppRecord& first, const AppRecord& second);
 
 // The item if list_launchable_items would list it; nothing otherwise (no such id, excluded, another type).

@@ -57,7 +57,7 @@ std::string shell_script_text(const std::vector<std::string>& lines, bool keep_o
     if (keep_open) {
         // A single key press, as the Windows console waits for, not a whole line.
         text += "echo\n"
-                "printf 'Press any key to continue . . . '\n"
+                "printf '何かキーを押すと閉じます . . . '\n"
                 "quill_tty=$(stty -g 2>/dev/null)\n"
                 "stty -icanon -echo min 1 2>/dev/null\n"
                 "dd bs=1 count=1 >/dev/null 2>&1\n"

@@ -2,6 +2,7 @@
 
 #include "core/catalogue/statements.h"
 #include "core/catalogue/write_transaction.h"
+#include "core/folders/folder_path.h"
 #include "core/icons/icon_sweep.h"
 #include "core/scan/scan_folder.h"
 #include "core/scan/store_candidates.h"
@@ -73,8 +74,9 @@ Result<AddFolderResult> store_folder_with_scan(
 
 } // namespace
 
-Result<AddFolderResult> add_folder(CoreServices& context, const std::string& path)
+Result<AddFolderResult> add_folder(CoreServices& context, const std::string& given_path)
 {
+    auto path = canonical_folder_path(given_path);
     auto id = new_uuid_v4(context.platform);
     if (!id)
         return fail(id.error());

@@ -88,14 +88,14 @@ Result<std::shared_ptr<const SearchableItems>> CatalogueSnapshot::bring_up_to_da
             followed_ids = items_written_between(**access, held_at.own_changes, read_at.own_changes);
         if (followed_ids) {
             for (const auto& id : *followed_ids) {
-                auto row = catalogue::find_launchable_item(**access, id);
+                auto row = catalogue::find_searchable_item(**access, id);
                 if (!row)
                     return fail(row.error());
                 if (*row)
                     records.push_back(std::move(**row));
             }
         } else {
-            auto rows = catalogue::list_launchable_items(**access);
+            auto rows = catalogue::list_searchable_items(**access);
             if (!rows)
                 return fail(rows.error());
             records = std::move(*rows);

@@ -25,10 +25,10 @@ struct CatalogueVersion {
 // Runs under the catalogue lock.
 Result<CatalogueVersion> read_catalogue_version(catalogue::Database& database);
 
-// The launchable items as of the last read of the catalogue, brought up to date once the catalogue
-// has been written since: row by row for this program's own noted writes to single items, read
-// again in full for anything else. Searching then needs no statement and no lower-casing, and
-// answers exactly what a fresh read would.
+// The searchable items (catalogue::list_searchable_items) as of the last read of the catalogue, brought up to date once
+// the catalogue has been written since: row by row for this program's own noted writes to single items, read again in
+// full for anything else. Searching then needs no statement and no lower-casing, and answers exactly what a fresh read
+// would.
 class CatalogueSnapshot {
 public:
     // Takes the catalogue lock for the version check and, when stale, for the one read; never while

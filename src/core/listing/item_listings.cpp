@@ -56,7 +56,8 @@ Result<std::vector<AppRecord>> get_apps_by_ids(
     const std::unordered_set<std::string_view> wanted(app_ids.begin(), app_ids.end());
     std::vector<AppRecord> found;
     for (std::size_t position = 0; position < (*items)->size(); ++position) {
-        if (const auto& record = (*items)->record(position); wanted.contains(record.id))
+        if (const auto& record = (*items)->record(position);
+            wanted.contains(record.id) && catalogue::is_listed_without_query(record))
             found.push_back(record);
     }
     return with_icons(context, std::move(found));

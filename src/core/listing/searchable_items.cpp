@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/catalogue/item_queries.h"
 #include "core/listing/byte_mask.h"
 #include "core/listing/forgiving_match.h"
 #include "core/listing/query_text.h"
@@ -282,10 +283,10 @@ std::vector<AppRecord> list_for_query(
             listed.push_back(items.record(entry.position));
         return listed;
     }
-    const auto count = std::min<std::size_t>(items.size(), limit);
-    listed.reserve(count);
-    for (std::size_t position = 0; position < count; ++position)
-        listed.push_back(items.record(position));
+    for (std::size_t position = 0; position < items.size() && listed.size() < limit; ++position) {
+        if (catalogue::is_listed_without_query(items.record(position)))
+            listed.push_back(items.record(position));
+    }
     return listed;
 }
 

@@ -50,11 +50,18 @@ std::string unix_product_folder(const std::filesystem::path& program)
     return {};
 }
 
-std::string with_folder_prefix(const std::string& folder, const std::string& name)
+// A program is shown as its own system writes paths: "Tools\\convert" for a Windows program,
+// "tools/deploy.sh" for a native one.
+std::string_view folder_separator(const std::filesystem::path& program)
+{
+    return is_windows_program_name(program) ? "\\" : "/";
+}
+
+std::string with_folder_prefix(const std::filesystem::path& program, const std::string& folder, const std::string& name)
 {
     if (folder.empty() || equal_ignoring_ascii_case(folder, name))
         return name;
-    return folder + "\\" + name;
+    return folder + std::string(folder_separator(program)) + name;
 }
 
 } // namespace
@@ -67,12 +74,12 @@ bool is_windows_program_name(const std::filesystem::path& program)
 std::string name_from_path(const std::filesystem::path& program)
 {
     if (!is_windows_program_name(program))
-        return with_folder_prefix(unix_product_folder(program), path_text(program.filename()));
+        return with_folder_prefix(program, unix_product_folder(program), path_text(program.filename()));
     auto stem = path_text(program.stem());
     bool stem_is_text = path_from_text(stem) == program.stem();
     if (!stem_is_text)
         stem = path_text(program.filename());
-    return with_folder_prefix(directory_name(program.parent_path()), stem);
+    return with_folder_prefix(program, directory_name(program.parent_path()), stem);
 }
 
 std::string program_display_name(const std::filesystem::path& program)

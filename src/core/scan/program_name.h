@@ -10,8 +10,10 @@ namespace quill::scan {
 std::string program_display_name(const std::filesystem::path& program);
 
 // What a program's path says about its name, prefixed with the name of the folder that says which
-// application it belongs to and a backslash, unless that name is the program's own in other ASCII
-// letter case ("Tools\convert" for Tools/convert.exe, but "Foo" for Foo/foo.exe).
+// application it belongs to, unless that name is the program's own in other ASCII letter case
+// ("Tools\convert" for Tools/convert.exe, but "Foo" for Foo/foo.exe). The prefix is joined as the
+// program's own system joins folders: a backslash for a Windows program, "/" for any other
+// ("tools/deploy.sh").
 //
 // A Windows program (".exe") is named by its stem (its whole name when the stem is not valid
 // text), and the folder is its parent. Any other program is named by its whole file name, since a

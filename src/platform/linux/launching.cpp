@@ -6,6 +6,7 @@
 #include "core/catalogue/catalogue_files.h"
 #include "core/desktop_entry/desktop_entry.h"
 #include "platform/linux/elevated_start.h"
+#include "platform/linux/elf_needed.h"
 #include "platform/linux/file_head.h"
 #include "platform/linux/gobject_ref.h"
 #include "platform/linux/icon_theme.h"
@@ -113,6 +114,8 @@ Status launch_desktop_entry(const std::filesystem::path& entry_file)
     return {};
 }
 
+constexpr const char* kNoPkexec = "pkexec is not installed, so nothing can run as administrator";
+
 bool names_desktop_entry(const std::filesystem::path& file)
 {
     return file.extension() == ".desktop";
@@ -124,8 +127,18 @@ Status LinuxPlatform::open_with_default_handler(const std::filesystem::path& fil
 {
     if (names_desktop_entry(file))
         return launch_desktop_entry(file);
-    if (classify_file(file) == FileRole::Program)
+    if (classify_file(file) == FileRole::Program) {
+        // A menu entry would stand for the program if it had one; without it, a console program
+        // started on its own would run unseen (and an interactive one end at once), as a console
+        // program started on Windows gets a console window.
+        if (linux_desktop::is_console_program(file)) {
+            auto terminal = users_terminal();
+            if (!terminal)
+                return fail(terminal.error());
+            return linux_desktop::spawn_detached(linux_desktop::terminal_command(*terminal, { file.string() }));
+        }
         return linux_desktop::spawn_detached({ file.string() });
+    }
     return open_in_default_application(file);
 }
 
@@ -150,6 +163,8 @@ Status LinuxPlatform::open_folder_with(const std::string& program, const std::fi
 
 Status LinuxPlatform::run_elevated(const std::filesystem::path& program, const std::vector<std::string>& arguments)
 {
+    if (!linux_desktop::find_program("pkexec", linux_desktop::program_search_path()))
+        return fail(std::string("pkexec failed: ") + kNoPkexec);
     // A missing program would only show after the password was given; say so before asking.
     auto found = linux_desktop::find_program(program.string(), linux_desktop::program_search_path());
     if (!found)
@@ -182,8 +197,13 @@ Status LinuxPlatform::run_command_script(const std::filesystem::path& script, bo
         return fail(terminal.error());
     }
     std::vector<std::string> command;
-    if (elevated)
-        command.emplace_back("pkexec");
+    if (elevated) {
+        // Without pkexec the terminal would only print that it cannot run it and leave a prompt.
+        auto pkexec = linux_desktop::find_program("pkexec", linux_desktop::program_search_path());
+        if (!pkexec)
+            return fail(std::string("Failed to launch command: ") + kNoPkexec);
+        command.push_back(*pkexec);
+    }
     command.insert(command.end(), { "/bin/sh", script.string() });
     // pkexec asks for the password inside the terminal, so a failure here is always the terminal's.
     auto started = linux_desktop::spawn_detached(linux_desktop::terminal_command(*terminal, command));

@@ -5,6 +5,7 @@
 #include <set>
 #include <system_error>
 
+#include "platform/linux/file_head.h"
 #include "platform/linux/process_facts.h"
 #include "platform/linux/window_raise.h"
 
@@ -20,7 +21,7 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-fs::path real_path(const fs::path& file)
+fs::path resolved_path(const fs::path& file)
 {
     std::error_code error;
     auto real = fs::canonical(file, error);
@@ -49,8 +50,35 @@ bool runs_script(std::uint32_t pid, const fs::path& script, const fs::path& real
         if (!arguments[i].starts_with('/'))
             continue;
         fs::path argument(arguments[i]);
-        if (argument == script || argument == real_script || real_path(argument) == real_script)
+        if (argument == script || argument == real_script || resolved_path(argument) == real_script)
             return true;
+    }
+    return false;
+}
+
+// Whether the process is an interpreter running a script file: its first argument that is no option
+// names a file that starts with "#!" (how the kernel starts a script) or carries a script language's
+// extension (as "python3 /opt/app/gui.py" in a menu entry). Such a process is that script, not a copy
+// of the interpreter someone chose to open.
+bool runs_script_file(std::uint32_t pid)
+{
+    constexpr std::string_view script_extensions[]
+        = { ".py", ".pl", ".rb", ".js", ".mjs", ".sh", ".lua", ".php", ".tcl" };
+    auto arguments = process_arguments(pid);
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].starts_with('-'))
+            continue;
+        fs::path file(arguments[i]);
+        if (file.is_relative())
+            file = fs::path("/proc") / std::to_string(pid) / "cwd" / file;
+        std::error_code error;
+        if (!fs::is_regular_file(file, error))
+            return false;
+        auto extension = file.extension().string();
+        if (std::ranges::find(script_extensions, extension) != std::end(script_extensions))
+            return true;
+        auto head = read_file_head(file, 2);
+        return head && head->starts_with("#!");
     }
     return false;
 }
@@ -60,15 +88,15 @@ std::set<std::uint32_t> processes_of(const RunningItemSigns& signs)
     std::set<std::uint32_t> found;
     if (!signs.entry && !signs.program && !signs.script)
         return found;
-    auto real_program = signs.program ? std::optional<fs::path>(real_path(*signs.program)) : std::nullopt;
-    auto real_script = signs.script ? std::optional<fs::path>(real_path(*signs.script)) : std::nullopt;
+    auto real_program = signs.program ? std::optional<fs::path>(resolved_path(*signs.program)) : std::nullopt;
+    auto real_script = signs.script ? std::optional<fs::path>(resolved_path(*signs.script)) : std::nullopt;
     for (auto pid : live_process_ids()) {
         if (signs.entry && started_from_entry(pid, *signs.entry)) {
             found.insert(pid);
             continue;
         }
         if (real_program) {
-            if (auto program = process_program(pid); program && *program == *real_program) {
+            if (auto program = process_program(pid); program && *program == *real_program && !runs_script_file(pid)) {
                 found.insert(pid);
                 continue;
             }

@@ -84,6 +84,9 @@ TEST(ScriptText, ShellScriptRunsTheSameLinesAndWaitsOnlyWhenAsked)
     auto waiting = command_items::shell_script_text(lines, true);
     EXPECT_TRUE(waiting.starts_with("#!/bin/sh\necho one\n   ls\necho\n"));
     EXPECT_NE(waiting.find("dd bs=1 count=1"), std::string::npos);
+    // What the user reads in the terminal is Japanese, as everything the launcher shows.
+    EXPECT_NE(waiting.find("printf '何かキーを押すと閉じます . . . '"), std::string::npos);
+    EXPECT_EQ(waiting.find("Press any key"), std::string::npos);
 }
 
 } // namespace

@@ -33,21 +33,21 @@ TEST(ProgramName, StemPrefixedByADifferentlyNamedParent)
         { "/usr/bin/python3.11", "python3.11" },
         { "/usr/sbin/fdisk", "fdisk" },
         { "/usr/games/sl", "sl" },
-        { "/usr/libexec/fwupd/fwupdtool", "fwupd\\fwupdtool" },
+        { "/usr/libexec/fwupd/fwupdtool", "fwupd/fwupdtool" },
         { "/usr/libexec/tool", "tool" },
         { "/usr/local/bin/tool", "tool" },
         { "/bin/sh", "sh" },
-        { "/opt/VSCodium/bin/codium", "VSCodium\\codium" },
+        { "/opt/VSCodium/bin/codium", "VSCodium/codium" },
         { "/opt/zoom/bin/zoom", "zoom" },
         { "/opt/bin/tool", "tool" }, // "opt" itself is no product
         { "/opt/google/chrome/chrome", "chrome" },
-        { "/opt/Tor/Browser/start-tor-browser", "Browser\\start-tor-browser" },
-        { "/home/me/tools/deploy.sh", "tools\\deploy.sh" },
-        { "/home/me/Bin/tool", "Bin\\tool" }, // folder names are matched as the file system does, exactly
+        { "/opt/Tor/Browser/start-tor-browser", "Browser/start-tor-browser" },
+        { "/home/me/tools/deploy.sh", "tools/deploy.sh" },
+        { "/home/me/Bin/tool", "Bin/tool" }, // folder names are matched as the file system does, exactly
         { "/apps/Übung/übung.exe", "Übung\\übung" }, // only ASCII letters compare without case
         { "/apps/My App/My App.exe", "My App" },
         { "/apps/x/tool.v2.exe", "x\\tool.v2" },
-        { "/apps/x/archive.tar.gz", "x\\archive.tar.gz" },
+        { "/apps/x/archive.tar.gz", "x/archive.tar.gz" },
 #ifndef _WIN32
         // A Windows path is always UTF-16; only POSIX paths can be bytes that are no text.
         { "/apps/\xff/\xfe.exe", "\uFFFD\\\uFFFD.exe" }, // a stem that is no text gives the whole name
@@ -132,6 +132,26 @@ TEST_F(CandidatesTest, AuxiliaryProgramsNonProgramShortcutsAndOtherFilesAreLeftO
     EXPECT_EQ(find({ "/menu/Uninstall.lnk", "/menu/Updater.lnk", "/menu/Manual.lnk", "/apps/App/Setup.exe",
                   "/apps/App/notes.txt", "/apps/App/LICENSE", "/menu/Readme.lnk" }),
         (std::vector<Candidate> { { "Readme", "/apps/App/readme.exe", "/apps/App/readme.exe" } }));
+}
+
+// The skip words name Windows installers and updaters; Linux applications carry such words in
+// their program's name (ibus-setup, update-manager, mintinstall), and their menu entries say
+// themselves whether they are shown.
+TEST_F(CandidatesTest, SkipWordsLeaveOutWindowsLinksButNotMenuEntries)
+{
+    platform_.native_programs = { "/usr/bin/ibus-setup", "/usr/bin/update-manager" };
+    platform_.shortcuts["/apps/ibus-setup.desktop"]
+        = { "IBus の設定", "/usr/bin/ibus-setup", "/apps/ibus-setup.desktop", "/usr/bin/ibus-setup" };
+    platform_.shortcuts["/apps/update-manager.desktop"]
+        = { "Software Updater", "/usr/bin/update-manager", "/apps/update-manager.desktop" };
+    shortcut("/menu/Setup.lnk", "Set Up", "/apps/App/setup.exe");
+    shortcut("/menu/UPDATE.LNK", "App", "/apps/App/AppUpdater.exe");
+
+    std::vector<std::string> names;
+    for (const auto& candidate : find({ "/apps/ibus-setup.desktop", "/menu/Setup.lnk", "/usr/bin/ibus-setup",
+             "/apps/update-manager.desktop", "/menu/UPDATE.LNK", "/usr/bin/update-manager" }))
+        names.push_back(candidate.name);
+    EXPECT_EQ(names, (std::vector<std::string> { "IBus の設定", "Software Updater" }));
 }
 
 // Menu entries open themselves (not their program, as Windows shortcuts do): the entry and the

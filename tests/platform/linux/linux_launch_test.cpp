@@ -295,6 +295,62 @@ TEST_F(TerminalLaunches, ElevationKeepsTheDisplayAndTheEntrysArgumentsAndReports
     EXPECT_EQ(launch_count("entry"), 2);
 }
 
+// A program from a scanned folder that no menu entry stands for: a console program (it needs no
+// display library) opens in the user's terminal, a window program starts on its own.
+TEST_F(TerminalLaunches, ConsoleProgramsRunInTheTerminalAndWindowProgramsOnTheirOwn)
+{
+    add_terminal("xterm");
+    auto console = scratch / "bin/list";
+    auto window = scratch / "bin/windows-tool";
+    fs::create_directories(console.parent_path());
+    fs::copy_file("/usr/bin/ls", console);
+    fs::copy_file("/usr/bin/xdotool", window);
+    store("console", console);
+    store("window", window);
+
+    auto started = call("launch_app", { { "appId", "window" } });
+    ASSERT_TRUE(started) << started.error();
+    started = call("launch_app", { { "appId", "console" } });
+    ASSERT_TRUE(started) << started.error();
+    ASSERT_TRUE(eventually([&] { return fs::exists(record); }));
+    // Only the console program went through the terminal, once. Both were started before either
+    // launch answered, so a terminal wrongly opened for the window program writes its line at about
+    // the same moment as the console program's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(read_file(record), "xterm -e\n");
+
+    fs::remove(terminals / "xterm");
+    auto no_terminal
+        = launching::launch_app(*context, "console", std::chrono::steady_clock::now() + std::chrono::seconds(11));
+    ASSERT_FALSE(no_terminal);
+    EXPECT_TRUE(no_terminal.error().starts_with("Failed to launch: No terminal found")) << no_terminal.error();
+}
+
+// Without pkexec nothing can run as administrator: both kinds of item say so, and no terminal is
+// opened only to print that pkexec cannot be run. The launch still counts.
+TEST_F(TerminalLaunches, WithoutPkexecAnAdministratorRunIsRefusedBeforeAnythingStarts)
+{
+    add_terminal("xterm");
+    auto program = scratch / "bin/gui-tool";
+    write_executable(program, "#!/bin/sh\ntouch '" + (scratch / "ran").string() + "'\n");
+    store("tool", program);
+    auto id = call("register_command",
+        { { "name", "n" }, { "cmd", "touch '" + (scratch / "ran").string() + "'" }, { "admin", true },
+            { "keepOpen", false } });
+    ASSERT_TRUE(id) << id.error();
+
+    auto app = call("launch_app_as_admin", { { "appId", "tool" } });
+    ASSERT_FALSE(app);
+    EXPECT_EQ(app.error(), "pkexec failed: pkexec is not installed, so nothing can run as administrator");
+    auto command = call("launch_command", { { "appId", Json::parse(*id) } });
+    ASSERT_FALSE(command);
+    EXPECT_EQ(
+        command.error(), "Failed to launch command: pkexec is not installed, so nothing can run as administrator");
+    EXPECT_FALSE(fs::exists(record)) << "no terminal was opened";
+    EXPECT_FALSE(fs::exists(scratch / "ran"));
+    EXPECT_EQ(launch_count("tool"), 1);
+}
+
 // A private X display for the tests that need windows; skipped where Xvfb is not installed. The
 // server chooses a free display number itself (-displayfd) and names it once it accepts clients: a
 // number picked here could be taken by another test's server between the choice and the start.
@@ -500,6 +556,35 @@ TEST_F(RunningCopies, AScriptIsKnownByItsPathInTheArgumentsAndOnlyAWindowCounts)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(windows_named("quillprobe-script"), 2);
     EXPECT_EQ(output_of("xdotool getwindowfocus"), first_window + "\n");
+}
+
+// A window program run by an interpreter belongs to its script: the interpreter's own item (python3
+// chosen from a scanned /usr/bin) is not running because of it, and starts anew.
+TEST_F(RunningCopies, AnInterpretersProcessStandsOnlyForTheScriptItRuns)
+{
+    auto interpreter = scratch / "bin/interp";
+    fs::create_directories(interpreter.parent_path());
+    fs::copy_file(fs::canonical("/bin/sh"), interpreter);
+    auto script = scratch / "gui-tool";
+    write_executable(script, "#!" + interpreter.string() + "\nxmessage -name quillprobe-interp interp\n");
+    store("script", script);
+    ASSERT_TRUE(launch("script", 0));
+    ASSERT_TRUE(eventually([&] { return windows_named("quillprobe-interp") == 1; }));
+
+    std::string shell;
+    for (auto pid : linux_desktop::live_process_ids()) {
+        auto arguments = linux_desktop::process_arguments(pid);
+        if (arguments.size() == 2 && arguments[1] == script.string())
+            shell = std::to_string(pid);
+    }
+    ASSERT_FALSE(shell.empty());
+    auto window = output_of("xdotool search --classname '^quillprobe-interp$' | head -1");
+    ASSERT_FALSE(window.empty());
+    window.pop_back();
+    ASSERT_EQ(std::system(("xprop -id " + window + " -f _NET_WM_PID 32c -set _NET_WM_PID " + shell).c_str()), 0);
+
+    EXPECT_FALSE(platform->bring_running_copy_forward(interpreter)) << "the interpreter item is not running";
+    EXPECT_TRUE(platform->bring_running_copy_forward(script)) << "the script item is";
 }
 
 } // namespace

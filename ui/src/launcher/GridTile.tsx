@@ -8,6 +8,7 @@ export function GridTile({
   onLaunch,
   onContextMenu,
   onMouseDown,
+  onFocus,
   dimmed = false,
   selected = false,
   fill = false,
@@ -17,6 +18,8 @@ export function GridTile({
   onLaunch: () => void;
   onContextMenu: (event: MouseEvent) => void;
   onMouseDown?: (event: MouseEvent) => void;
+  // The tile took the keyboard focus (Tab): the arrow cursor follows, so one tile is marked.
+  onFocus?: () => void;
   dimmed?: boolean;
   // Chosen with the arrow keys: drawn with the selection tint.
   selected?: boolean;
@@ -34,6 +37,7 @@ export function GridTile({
       onClick={onLaunch}
       onContextMenu={onContextMenu}
       onMouseDown={onMouseDown}
+      onFocus={onFocus}
       className={`flex w-full flex-col items-center justify-center gap-1 rounded-xl p-1.5 transition-colors duration-100 select-none ${
         selected ? "bg-[#3b82f633] dark:bg-[#60a5fa33]" : "hover:bg-[#6b72801a] dark:hover:bg-[#9ca3af1a]"
       } ${fill ? "h-full" : ""} ${dimmed ? "opacity-30" : ""}`}

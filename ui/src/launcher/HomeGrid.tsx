@@ -61,6 +61,8 @@ export function HomeGrid({
   onPin,
   onUnpin,
   onReorderPinned,
+  onRunAsAdmin = runAsAdmin,
+  onCursor,
   cursor = null,
 }: {
   recentApps: AppRecord[];
@@ -76,6 +78,9 @@ export function HomeGrid({
   onPin: (id: string) => void;
   onUnpin: (id: string) => void;
   onReorderPinned: (ids: string[]) => void;
+  onRunAsAdmin?: (app: AppRecord) => void;
+  // A tile took the keyboard focus: the arrow cursor moves to it.
+  onCursor?: (cell: string) => void;
   // The tile the arrow keys moved to ("recent:0", "pinned:7"), or none.
   cursor?: string | null;
 }) {
@@ -175,6 +180,7 @@ export function HomeGrid({
           app={app}
           cell={`${section}:${i}`}
           selected={cursor === `${section}:${i}`}
+          onFocus={() => onCursor?.(`${section}:${i}`)}
           onLaunch={() => onLaunch(app)}
           onContextMenu={openMenu(app, false)}
         />
@@ -202,6 +208,7 @@ export function HomeGrid({
                 app={app}
                 cell={`pinned:${i}`}
                 selected={cursor === `pinned:${i}`}
+                onFocus={() => onCursor?.(`pinned:${i}`)}
                 fill
                 dimmed={drag?.dragging === true && drag.source === i}
                 onLaunch={() => {
@@ -293,7 +300,7 @@ export function HomeGrid({
                 className={ADMIN_ENTRY_CLASS}
                 onSelect={() => {
                   setMenu(null);
-                  runAsAdmin(menu.app);
+                  onRunAsAdmin(menu.app);
                 }}
               >
                 <AdminEntryLabel />

@@ -18,6 +18,7 @@ import { arrowDirection, homeCells, isMenuKey, moveCursor } from "./gridNav";
 import { HomeGrid } from "./HomeGrid";
 import { useKeepSearchFocus } from "./keepSearchFocus";
 import { isImeKey, searchKey } from "./keys";
+import { launchFailureText } from "./launchFailure";
 import { ResultList } from "./ResultList";
 import { SearchBox } from "./SearchBox";
 import {
@@ -46,10 +47,12 @@ import {
   withPinnedItems,
 } from "./state";
 
+export const ONLY_FILES_AND_FOLDERS = "登録できるのはファイルとフォルダだけです";
+
 export const SETTINGS_WINDOW = {
   label: "settings",
   url: "/",
-  title: "設定 - tarnwick Launcher",
+  title: "設定 - Quillmere",
   width: 680,
   height: 460,
   resizable: false,
@@ -82,6 +85,7 @@ export function LauncherView() {
   const [savedQuery, setSavedQuery] = useState("");
   const [dropHighlight, setDropHighlight] = useState(false);
   const [gridCursor, setGridCursor] = useState<string | null>(null);
+  const [showings, setShowings] = useState(0);
   const [message, showMessage] = useMessage();
 
   const settingsCache = useRef<Settings | null>(null);
@@ -175,7 +179,11 @@ export function LauncherView() {
 
   const registerDropped = useCallback(
     async (paths: string[]) => {
-      if (paths.length === 0) return;
+      // A drop that carries no file (an address from a browser, a piece of text) registers nothing.
+      if (paths.length === 0) {
+        showMessage(ONLY_FILES_AND_FOLDERS);
+        return;
+      }
       const { programs, rest } = splitDropped(paths, (await askDesktop()).kind);
       let total = 0;
       const parts: string[] = [];
@@ -210,6 +218,8 @@ export function LauncherView() {
     const stops = [
       listen("launcher-show", () => {
         setGridCursor(null);
+        // The catalogue may have changed while hidden (an item excluded in the settings).
+        setShowings((count) => count + 1);
         void refresh();
         timers.push(
           setTimeout(() => {
@@ -253,7 +263,7 @@ export function LauncherView() {
       .catch(() => {
         if (counter.current.isCurrent(n)) setResults([]);
       });
-  }, [query, maxResults]);
+  }, [query, maxResults, showings]);
 
   const setQueryText = (text: string) => {
     setQuery(text);
@@ -297,7 +307,18 @@ export function LauncherView() {
       changeQuery("");
       await hideWindow();
     } catch (error) {
+      // The launch was counted all the same; the window stays so the user can read why.
       console.error("Failed to launch app:", error);
+      showMessage(launchFailureText(item, "launch", error));
+    }
+  };
+
+  const runAsAdmin = async (item: AppRecord) => {
+    try {
+      await invoke("launch_app_as_admin", { appId: item.id });
+    } catch (error) {
+      console.error(error);
+      showMessage(launchFailureText(item, "admin", error));
     }
   };
 
@@ -456,6 +477,7 @@ export function LauncherView() {
             onExclude={(app) => void exclude(app)}
             onSetTags={(app, tags) => void setTags(app, tags)}
             onPin={pin}
+            onRunAsAdmin={(app) => void runAsAdmin(app)}
             pinnedIds={pinnedIds}
             maxPinned={columns * rows}
             onSelect={setSelected}
@@ -475,6 +497,8 @@ export function LauncherView() {
             onPin={pin}
             onUnpin={unpin}
             onReorderPinned={reorderPinned}
+            onRunAsAdmin={(app) => void runAsAdmin(app)}
+            onCursor={setGridCursor}
             cursor={cursorCell?.key ?? null}
           />
         )}

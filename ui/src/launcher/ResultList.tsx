@@ -17,6 +17,7 @@ export function ResultList({
   onExclude,
   onSetTags,
   onPin,
+  onRunAsAdmin,
   pinnedIds,
   maxPinned,
   onSelect,
@@ -60,6 +61,7 @@ export function ResultList({
           onExclude={onExclude}
           onSetTags={onSetTags}
           onPin={onPin}
+          onRunAsAdmin={onRunAsAdmin}
           pinnedIds={pinnedIds}
           maxPinned={maxPinned}
           onMouseEnter={() => {

@@ -25,6 +25,8 @@ export interface ItemActions {
   onExclude: (app: AppRecord) => void;
   onSetTags: (app: AppRecord, tags: string[]) => void;
   onPin: (id: string) => void;
+  // The launcher tells the user when it fails; without it the failure is only logged.
+  onRunAsAdmin?: (app: AppRecord) => void;
 }
 
 export function runAsAdmin(app: AppRecord) {
@@ -46,6 +48,7 @@ export function ResultRow({
   onExclude,
   onSetTags,
   onPin,
+  onRunAsAdmin = runAsAdmin,
   pinnedIds,
   maxPinned,
   onMouseEnter,
@@ -132,7 +135,7 @@ export function ResultRow({
         <ContextMenu at={menu} minWidth={120} onClose={closeMenu}>
           {menu.ctrl && canRunAsAdmin(app.item_type) && (
             <>
-              <MenuEntry className={ADMIN_ENTRY_CLASS} onSelect={choose(() => runAsAdmin(app))}>
+              <MenuEntry className={ADMIN_ENTRY_CLASS} onSelect={choose(() => onRunAsAdmin(app))}>
                 <AdminEntryLabel />
               </MenuEntry>
               <MenuSeparator />

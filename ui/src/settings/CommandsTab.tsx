@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from "react";
 
 import { errorText, invoke } from "../backend";
 import { SettingsBanner, useMessage } from "../Banner";
+import { useConfirm } from "./ConfirmDialog";
 import { useDesktop } from "../desktop";
 import { TerminalIcon } from "../icons";
 import type { AppRecord, CommandData } from "../types";
@@ -33,6 +34,7 @@ export function CommandsTab() {
   const [editor, setEditor] = useState<Editor | null>(null);
   const [saving, setSaving] = useState(false);
   const [message, showMessage] = useMessage();
+  const [confirmDialog, confirm] = useConfirm();
   const nameField = useRef<HTMLInputElement>(null);
   const editorOpen = editor !== null;
 
@@ -83,7 +85,7 @@ export function CommandsTab() {
     }
   };
   const remove = async (item: AppRecord) => {
-    if (!window.confirm("このコマンドを削除しますか?")) return;
+    if (!(await confirm("このコマンドを削除しますか？"))) return;
     try {
       await invoke("delete_app", { appId: item.id });
       setCommands((list) => list.filter((command) => command.id !== item.id));
@@ -135,6 +137,7 @@ export function CommandsTab() {
   return (
     <div className="flex flex-col gap-3">
       <SettingsBanner message={message} />
+      {confirmDialog}
       <div className="flex gap-2">
         <input
           value={filter}

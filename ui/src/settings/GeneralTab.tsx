@@ -181,7 +181,15 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
     const onKey = (event: KeyboardEvent) => {
       event.preventDefault();
       event.stopPropagation();
-      const outcome = recordKey(event);
+      const outcome = recordKey({
+        key: event.key,
+        code: event.code,
+        ctrlKey: event.ctrlKey,
+        altKey: event.altKey,
+        shiftKey: event.shiftKey,
+        metaKey: event.metaKey,
+        altGraph: event.getModifierState("AltGraph"),
+      });
       if (outcome.kind === "cancel") setRecording(false);
       else if (outcome.kind === "record") {
         setRecording(false);

@@ -1,6 +1,7 @@
 import { useRef, useState } from "react";
 
 import { EyeIcon, EyeSlashIcon, PlayIcon, TagIcon, TrashIcon } from "../icons";
+import { detailLine } from "../launcher/detail";
 import { parseTags } from "../launcher/state";
 import { SAVE_BUTTON_CLASS, TAG_INPUT_CLASS } from "../launcher/TagField";
 import type { AppRecord } from "../types";
@@ -27,6 +28,8 @@ export function ItemRow({
   onLaunch: (id: string) => void;
   removeMode: RemoveMode;
 }) {
+  // A command's path is its stored script; the row shows its first line as the launcher does.
+  const detail = detailLine(app);
   const [editingName, setEditingName] = useState(false);
   const [nameText, setNameText] = useState(app.name);
   const [editingTags, setEditingTags] = useState(false);
@@ -95,8 +98,8 @@ export function ItemRow({
               {app.name}
             </button>
           )}
-          <div className={`truncate text-[10px] ${MUTED}`} title={app.exe_path}>
-            {app.exe_path}
+          <div className={`truncate text-[10px] ${MUTED}`} title={detail}>
+            {detail}
           </div>
         </div>
         {removeMode !== "include" && (

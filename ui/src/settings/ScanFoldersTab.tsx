@@ -2,6 +2,7 @@ import { useCallback, useEffect, useState } from "react";
 
 import { invoke, pickFolder } from "../backend";
 import { SettingsBanner, useMessage } from "../Banner";
+import { useConfirm } from "./ConfirmDialog";
 import { useDesktop } from "../desktop";
 import { CheckIcon, TrashIcon, UserIcon, UsersIcon } from "../icons";
 import type { AddFolderResult, Folder, StartMenuPaths } from "../types";
@@ -48,6 +49,7 @@ export function ScanFoldersTab() {
   const [startMenu, setStartMenu] = useState<StartMenuPaths>({ all_users: null, current_user: null });
   const [importing, setImporting] = useState<string | null>(null);
   const [message, showMessage] = useMessage();
+  const [confirmDialog, confirm] = useConfirm();
 
   const loadFolders = useCallback(async () => {
     const list = await fetchFolders();
@@ -105,7 +107,7 @@ export function ScanFoldersTab() {
   };
 
   const removeFolder = async (folder: Folder) => {
-    if (!window.confirm("このフォルダと登録されたアプリを削除しますか？")) return;
+    if (!(await confirm("このフォルダと登録されたアプリを削除しますか？"))) return;
     try {
       await invoke("remove_folder", { folderId: folder.id });
       await loadFolders();
@@ -165,6 +167,7 @@ export function ScanFoldersTab() {
   return (
     <div className="flex flex-col gap-6">
       <SettingsBanner message={message} />
+      {confirmDialog}
       {(startMenu.all_users || startMenu.current_user) && (
         <div>
           <h2 className="text-lg font-semibold">{menu.heading}</h2>

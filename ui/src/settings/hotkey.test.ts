@@ -35,6 +35,33 @@ describe("hotkey recorder", () => {
     expect(recordKey(event)).toEqual({ kind: "wait" });
   });
 
+  // Ctrl, AltGr, Q on a German layout: AltGr is waited through and the Q key is recorded, not the
+  // "@" AltGr makes of it (Chromium on Windows reports AltGr as Ctrl and Alt as well).
+  it.each([
+    [
+      "AltGr alone",
+      { ...press("AltGraph", { ctrl: true }), altGraph: true, code: "AltRight" },
+      { kind: "wait" },
+    ],
+    [
+      "Ctrl+AltGr+Q on Linux",
+      { ...press("@", { ctrl: true }), altGraph: true, code: "KeyQ" },
+      { kind: "record", hotkey: "Ctrl+Q" },
+    ],
+    [
+      "Ctrl+AltGr+Q on Windows",
+      { ...press("@", { ctrl: true, alt: true }), altGraph: true, code: "KeyQ" },
+      { kind: "record", hotkey: "Ctrl+Q" },
+    ],
+    [
+      "Ctrl+Shift+AltGr+7",
+      { ...press("{", { ctrl: true, shift: true }), altGraph: true, code: "Digit7" },
+      { kind: "record", hotkey: "Ctrl+Shift+7" },
+    ],
+  ])("AltGr: %s", (_, event, outcome) => {
+    expect(recordKey(event)).toEqual(outcome);
+  });
+
   it("cancels on Escape alone", () => {
     expect(recordKey(press("Escape"))).toEqual({ kind: "cancel" });
   });
