@@ -54,9 +54,9 @@ export class ProgramBridge implements Bridge {
     const page = await this.program.page(1);
     await page.evaluate(
       ({ event, payload }) =>
-        (window as unknown as { chrome: { webview: { postMessage(m: unknown): void } } }).chrome.webview.postMessage(
-          { kind: "emit", event, payload: JSON.stringify(payload), id: 0 },
-        ),
+        (
+          window as unknown as { chrome: { webview: { postMessage(m: unknown): void } } }
+        ).chrome.webview.postMessage({ kind: "emit", event, payload: JSON.stringify(payload), id: 0 }),
       { event, payload },
     );
   }
@@ -75,7 +75,9 @@ export class ProgramBridge implements Bridge {
         const files = new DataTransfer();
         // A drag that carries files before they are dropped still says so.
         for (const name of names.length > 0 ? names : ["dragged"]) files.items.add(new File([""], name));
-        window.dispatchEvent(new DragEvent(eventType, { dataTransfer: files, bubbles: true, cancelable: true }));
+        window.dispatchEvent(
+          new DragEvent(eventType, { dataTransfer: files, bubbles: true, cancelable: true }),
+        );
       },
       { eventType, names },
     );
@@ -138,8 +140,7 @@ export class ProgramBridge implements Bridge {
   private async connected(view: number, since: number): Promise<void> {
     await expect
       .poll(
-        () =>
-          this.program.windowCalls.slice(since).some((call) => call.view === view && call.op === "label"),
+        () => this.program.windowCalls.slice(since).some((call) => call.view === view && call.op === "label"),
         { timeout: 60_000 },
       )
       .toBe(true);
