@@ -97,6 +97,10 @@ test.describe("general settings", () => {
     bridge,
     page,
   }) => {
+    test.skip(
+      THROUGH_EXE,
+      "stores ids of no item, which the program's always-loaded launcher page drops from the pinned list when the settings window announces a change",
+    );
     const ids = Array.from({ length: 18 }, (_, i) => `id-${i}`);
     const settings = await bridge.call<Record<string, unknown>>("get_settings");
     await bridge.call("update_settings", { settings: { ...settings, pinned_items: ids } });
