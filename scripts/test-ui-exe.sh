@@ -25,4 +25,8 @@ export QUILL_WINE_RUN="$PWD/cmake/wine/wine-run.sh"
 export QUILL_EXE_ZIP="$build_dir/quillmere-windows-x64.zip"
 export QUILL_WEBVIEW2_STANDIN="$build_dir/webview2-standin/WebView2Loader.dll"
 export QUILL_LAUNCH_MARKER="$build_dir/bin/quillmere-launch-marker.exe"
+# The page's own suite (ui/e2e) runs here too, its pages the program's web views.
+export QUILL_PAGE_HOST=exe
+export QUILL_SCREENSHOT_DIR="$build_dir/screenshots-exe"
+rm -rf "$QUILL_SCREENSHOT_DIR"
 (cd ui && npx playwright test -c playwright.exe.config.ts "$@")

@@ -106,6 +106,12 @@ export class StandinProgram {
   private readonly helpers: ChildProcess[] = [];
   // The full paths of files a test drops, by name, as the runtime knows them and the page does not.
   readonly droppable = new Map<string, string>();
+  // Pages a test has made, taken in turn for the program's next web views instead of new ones.
+  private readonly offered: Page[] = [];
+  // The web views the program has closed.
+  readonly closed = new Set<number>();
+  // The window operations each web view's page asked of the program, as it sent them.
+  readonly windowCalls: { view: number; op: string; args: unknown }[] = [];
   stderr = "";
 
   constructor(
@@ -219,14 +225,45 @@ export class StandinProgram {
     return (await readFile(this.ruleLog, "utf8").catch(() => "")).split("\n").filter(Boolean);
   }
 
+  // The program's next web view is shown in `page`.
+  offer(page: Page): void {
+    this.offered.push(page);
+  }
+
+  // Moves the `index`-th web view into `page`, which loads the view's document again there: the
+  // program sees the view navigate to where it already was.
+  async adopt(index: number, page: Page): Promise<void> {
+    const previous = await this.page(index);
+    if (previous === page) return;
+    const size = previous.viewportSize();
+    await this.wire(index, page);
+    if (size) await page.setViewportSize(size);
+    const moved = this.queues.get(index)!.then(async () => {
+      const url = previous.url();
+      await previous.close();
+      await page.goto(url);
+      return page;
+    });
+    this.queues.set(index, moved);
+    this.views.set(index, moved);
+    await moved;
+  }
+
   private async openView(message: Message): Promise<Page> {
     const id = message.view!;
-    const page = await this.context.newPage();
+    const page = this.offered.shift() ?? (await this.context.newPage());
     await page.setViewportSize({
       width: Number(message.width) || 800,
       height: Number(message.height) || 600,
     });
-    await page.exposeBinding("__standinPost", ({ frame }, json: string, names?: string[]) =>
+    await this.wire(id, page);
+    return page;
+  }
+
+  // Makes `page` the `id`-th web view: its messages, requests and loads reach the program as that view's.
+  private async wire(id: number, page: Page): Promise<void> {
+    await page.exposeBinding("__standinPost", ({ frame }, json: string, names?: string[]) => {
+      this.noteWindowCall(id, json);
       this.send({
         op: "message",
         view: id,
@@ -237,8 +274,8 @@ export class StandinProgram {
           if (!known) throw new Error(`a dropped file the test did not name: ${name}`);
           return known;
         }),
-      }),
-    );
+      });
+    });
     await page.exposeBinding("__standinNewWindow", (_source, url: string) =>
       this.send({ op: "new-window", view: id, uri: toApp(url) }),
     );
@@ -248,7 +285,12 @@ export class StandinProgram {
       if (frame === page.mainFrame()) this.send({ op: "committed", view: id });
     });
     page.on("load", () => this.send({ op: "loaded", view: id, ok: true, uri: toApp(page.url()) }));
-    return page;
+  }
+
+  private noteWindowCall(view: number, json: string): void {
+    const message = JSON.parse(json) as { kind?: string; op?: string; args?: string };
+    if (message.kind !== "window" || typeof message.op !== "string") return;
+    this.windowCalls.push({ view, op: message.op, args: JSON.parse(message.args ?? "null") });
   }
 
   private async request(view: number, route: Route): Promise<void> {
@@ -349,6 +391,7 @@ export class StandinProgram {
         await page.keyboard.type(String(message.text));
         return;
       case "close":
+        this.closed.add(view);
         await page.close();
         return;
     }
@@ -366,24 +409,36 @@ export class StandinProgram {
   }
 }
 
+// The packed program unpacked into a folder of its own with the stand-in beside it, started and
+// connected to this browser context.
+export async function startProgram(context: BrowserContext): Promise<StandinProgram> {
+  const root = await mkdtemp(path.join(tmpdir(), "quill-exe-"));
+  const zip = required("QUILL_EXE_ZIP");
+  await run("unzip", ["-q", zip, "-d", root]);
+  const folder = path.join(root, path.basename(zip, ".zip"));
+  await copyFile(required("QUILL_WEBVIEW2_STANDIN"), path.join(folder, "WebView2Loader.dll"));
+  const server = createServer();
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const program = new StandinProgram(root, folder, context, server);
+  server.once("connection", (socket) => program.accept(socket));
+  const address = server.address();
+  program.start(typeof address === "object" && address ? address.port : 0);
+  return program;
+}
+
+// Ends the program and removes its folder; the stand-in must have seen no rule broken.
+export async function finishProgram(program: StandinProgram): Promise<void> {
+  const rules = await program.rules();
+  await program.stop();
+  await rm(program.root, { recursive: true, force: true });
+  expect(rules, "the stand-in runtime's rule log").toEqual([]);
+}
+
 export const test = base.extend<{ program: StandinProgram }>({
   program: async ({ context }, use) => {
-    const root = await mkdtemp(path.join(tmpdir(), "quill-exe-"));
-    const zip = required("QUILL_EXE_ZIP");
-    await run("unzip", ["-q", zip, "-d", root]);
-    const folder = path.join(root, path.basename(zip, ".zip"));
-    await copyFile(required("QUILL_WEBVIEW2_STANDIN"), path.join(folder, "WebView2Loader.dll"));
-    const server = createServer();
-    await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
-    const program = new StandinProgram(root, folder, context, server);
-    server.once("connection", (socket) => program.accept(socket));
-    const address = server.address();
-    program.start(typeof address === "object" && address ? address.port : 0);
+    const program = await startProgram(context);
     await use(program);
-    const rules = await program.rules();
-    await program.stop();
-    await rm(root, { recursive: true, force: true });
-    expect(rules, "the stand-in runtime's rule log").toEqual([]);
+    await finishProgram(program);
   },
 });
 

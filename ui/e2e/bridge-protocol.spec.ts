@@ -2,7 +2,12 @@
 
 import { connect } from "node:net";
 
-import { expect, LAUNCHER_SIZE, test, type Bridge } from "./bridge";
+import { expect, LAUNCHER_SIZE, test, THROUGH_EXE, type Bridge } from "./bridge";
+
+// The program serves its page through the web view's resource handler and talks over web messages
+// (ui/e2e-exe/program.spec.ts): there is no HTTP server of its own to refuse requests or to record
+// the back end's window calls.
+test.skip(THROUGH_EXE, "the test bridge's own HTTP server and call record: the program has neither");
 
 function rawRequest(bridge: Bridge, bytes: string): Promise<string> {
   const { hostname, port } = new URL(bridge.origin);

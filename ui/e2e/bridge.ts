@@ -1,5 +1,6 @@
 // Starts the test bridge for one test against a fresh data folder, and opens pages on it as the
-// launcher window "main" or the settings window "settings".
+// launcher window "main" or the settings window "settings". With QUILL_PAGE_HOST=exe the same
+// specs run through the packed quillmere.exe under Wine instead (ui/e2e-exe/program-bridge.ts).
 
 import { spawn, type ChildProcess } from "node:child_process";
 import { chmod, copyFile, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
@@ -10,6 +11,8 @@ import { fileURLToPath } from "node:url";
 
 import { test as base, expect, type Page } from "@playwright/test";
 
+import { ProgramBridge } from "../e2e-exe/program-bridge";
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
 
@@ -19,7 +22,10 @@ export const SCREENSHOT_DIR = process.env.QUILL_SCREENSHOT_DIR ?? path.join(repo
 
 // The bridge runs on the Linux backend, or with QUILL_BRIDGE_OS=windows on the Win32 backend under
 // Wine (scripts/test-ui-windows.sh); tests that cannot hold there are skipped with the reason.
-export const ON_WINDOWS = process.env.QUILL_BRIDGE_OS === "windows";
+export const ON_WINDOWS = process.env.QUILL_BRIDGE_OS === "windows" || process.env.QUILL_PAGE_HOST === "exe";
+// The page runs in the real program's web views (scripts/test-ui-exe.sh): what only the bridge can
+// do is skipped there with the reason.
+export const THROUGH_EXE = process.env.QUILL_PAGE_HOST === "exe";
 
 // A path of this machine as the bridge's backend names it: Wine shows the root folder as drive Z:.
 export function hostPath(local: string): string {
@@ -36,7 +42,24 @@ export interface WindowCall {
   args?: Record<string, unknown> | null;
 }
 
-export class Bridge {
+// What the specs use of the back end that serves their pages.
+export interface Bridge {
+  readonly origin: string;
+  readonly token: string;
+  readonly root: string;
+  readonly dataDir: string;
+  url(label: string): string;
+  call<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T>;
+  emit(event: string, payload?: unknown): Promise<void>;
+  drag(label: string, type: string, paths?: string[]): Promise<void>;
+  answerFolderPicker(chosen: string | null): Promise<void>;
+  calls(): Promise<WindowCall[]>;
+  windows(): Promise<string[]>;
+  settingsFile(): Promise<string>;
+  stop(): Promise<void>;
+}
+
+class HttpBridge implements Bridge {
   constructor(
     readonly origin: string,
     readonly token: string,
@@ -129,11 +152,17 @@ async function startBridge(root: string): Promise<Bridge> {
     createInterface({ input: child.stdout! }).once("line", resolve);
   });
   const { port, token } = JSON.parse(firstLine) as { port: number; token: string };
-  return new Bridge(`http://127.0.0.1:${port}`, token, root, dataDir, child);
+  return new HttpBridge(`http://127.0.0.1:${port}`, token, root, dataDir, child);
 }
 
 export const test = base.extend<{ bridge: Bridge }>({
-  bridge: async ({}, use) => {
+  bridge: async ({ context }, use) => {
+    if (THROUGH_EXE) {
+      const program = await ProgramBridge.start(context);
+      await use(program);
+      await program.stop();
+      return;
+    }
     const root = await mkdtemp(path.join(tmpdir(), "quill-e2e-"));
     const bridge = await startBridge(root);
     await use(bridge);
@@ -146,6 +175,7 @@ export { expect };
 
 // Opens the page as a window and waits until it listens to events, so that none is missed.
 export async function openWindow(page: Page, bridge: Bridge, label: "main" | "settings"): Promise<Page> {
+  if (bridge instanceof ProgramBridge) return bridge.open(page, label);
   await page.setViewportSize(label === "main" ? LAUNCHER_SIZE : SETTINGS_SIZE);
   await page.goto(bridge.url(label));
   await expect.poll(() => bridge.windows()).toContain(label);

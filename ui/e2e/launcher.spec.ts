@@ -3,7 +3,16 @@ import path from "node:path";
 
 import type { Page } from "@playwright/test";
 
-import { expect, makeToolFolder, ON_WINDOWS, openWindow, test, toolName, type Bridge } from "./bridge";
+import {
+  expect,
+  makeToolFolder,
+  ON_WINDOWS,
+  openWindow,
+  test,
+  THROUGH_EXE,
+  toolName,
+  type Bridge,
+} from "./bridge";
 
 const searchField = (page: Page) => page.getByPlaceholder("アプリを検索...");
 const hides = async (bridge: Bridge) => (await bridge.calls()).filter((call) => call.op === "hide").length;
@@ -69,6 +78,10 @@ test.describe("launcher keys and windows", () => {
   });
 
   test("the settings window opens once from the keys, the gear and the tray", async ({ bridge, page }) => {
+    test.skip(
+      THROUGH_EXE,
+      "the program opens the settings window as a web view of its own, not as a popup of the launcher's page, and only the program closes it",
+    );
     await openWindow(page, bridge, "main");
     await expect(page.getByText("フォルダを追加してアプリを登録してください")).toBeVisible();
 
@@ -151,6 +164,10 @@ test.describe("launching and the home grid", () => {
     const [tool] = await bridge.call<{ id: string }[]>("get_apps", { query: null, limit: 100 });
     const settings = await bridge.call<Record<string, unknown>>("get_settings");
     await bridge.call("update_settings", { settings: { ...settings, pinned_items: ["gone", tool.id] } });
+    test.skip(
+      THROUGH_EXE,
+      "reads the page's HTTP requests to the bridge; in the program its calls are web messages",
+    );
     const invoked: { command: string; args: { limit?: number } }[] = [];
     page.on("request", (request) => {
       const command = /\/invoke\/(\w+)/.exec(request.url())?.[1];

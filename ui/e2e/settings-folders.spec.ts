@@ -1,10 +1,14 @@
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
 
-import { addTool, expect, makeToolFolder, ON_WINDOWS, openWindow, test } from "./bridge";
+import { addTool, expect, makeToolFolder, ON_WINDOWS, openWindow, test, THROUGH_EXE } from "./bridge";
 
 test.describe("scan folders", () => {
   test("a picked folder is scanned, rescanned and removed", async ({ bridge, page }) => {
+    test.skip(
+      THROUGH_EXE,
+      "the program's folder picker is the system's dialog under Wine, which the test cannot answer as the bridge's is answered",
+    );
     const { folder, local, marker } = await makeToolFolder(bridge, ["hello-tool", "world-tool"]);
     await openWindow(page, bridge, "settings");
     await page.getByRole("tab", { name: "スキャンフォルダ" }).click();

@@ -1,4 +1,4 @@
-import { expect, openWindow, screenshot, test } from "./bridge";
+import { expect, openWindow, screenshot, test, THROUGH_EXE } from "./bridge";
 
 async function fileSettings(bridge: { settingsFile(): Promise<string> }) {
   return JSON.parse(await bridge.settingsFile()) as Record<string, unknown>;
@@ -51,6 +51,10 @@ test.describe("general settings", () => {
   });
 
   test("a slider dragged across values emits each value but saves once", async ({ bridge, page }) => {
+    test.skip(
+      THROUGH_EXE,
+      "counts the page's HTTP requests to the bridge; in the program its calls are web messages",
+    );
     await openWindow(page, bridge, "settings");
     const requests: string[] = [];
     page.on("request", (request) => requests.push(new URL(request.url()).pathname));
@@ -69,6 +73,10 @@ test.describe("general settings", () => {
   });
 
   test("a save keeps the pinned items the launcher changed meanwhile", async ({ bridge, page }) => {
+    test.skip(
+      THROUGH_EXE,
+      "the program's launcher page is always loaded and lays out a stored pinned list on the settings window's announcement; this needs no launcher open",
+    );
     await openWindow(page, bridge, "settings");
     await expect(page.getByRole("heading", { name: "一般設定" })).toBeVisible();
     const settings = await bridge.call<Record<string, unknown>>("get_settings");
@@ -89,6 +97,10 @@ test.describe("general settings", () => {
     bridge,
     page,
   }) => {
+    test.skip(
+      THROUGH_EXE,
+      "stores ids of no item, which the program's always-loaded launcher page drops from the pinned list when the settings window announces a change",
+    );
     const ids = Array.from({ length: 18 }, (_, i) => `id-${i}`);
     const settings = await bridge.call<Record<string, unknown>>("get_settings");
     await bridge.call("update_settings", { settings: { ...settings, pinned_items: ids } });
@@ -135,6 +147,10 @@ test.describe("general settings", () => {
     bridge,
     page,
   }) => {
+    test.skip(
+      THROUGH_EXE,
+      "reads the page's HTTP requests to the bridge; in the program its calls are web messages",
+    );
     await openWindow(page, bridge, "settings");
     const announced: unknown[] = [];
     page.on("request", (request) => {
