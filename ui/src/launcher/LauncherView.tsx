@@ -69,6 +69,24 @@ function readStoredHistory(): string[] {
   }
 }
 
+// The normalised pins go over the settings as they are now, not as they were read before the
+// catalogue answered: the settings window may have saved meanwhile, and its change must not be
+// undone. Pins that changed meanwhile are left alone; their own change lays the grid out again.
+async function saveNormalisedPins(
+  cache: { current: Settings | null },
+  readFrom: string[],
+  normalised: string[],
+) {
+  try {
+    const now = await invoke<Settings>("get_settings");
+    if (!samePinned(now.pinned_items ?? [], readFrom)) return;
+    cache.current = withPinnedItems(now, normalised);
+    await invoke("update_settings", { settings: cache.current });
+  } catch (error) {
+    console.error(error);
+  }
+}
+
 export function LauncherView() {
   const [query, setQuery] = useState("");
   const [results, setResults] = useState<AppRecord[]>([]);
@@ -144,10 +162,7 @@ export function LauncherView() {
     if (!samePinned(normalised, list)) {
       setPinnedIds(normalised);
       grid.current = { ...grid.current, pinnedIds: normalised };
-      if (settingsCache.current) {
-        settingsCache.current = withPinnedItems(settingsCache.current, normalised);
-        invoke("update_settings", { settings: settingsCache.current }).catch((error) => console.error(error));
-      }
+      if (settingsCache.current) void saveNormalisedPins(settingsCache, list, normalised);
     }
   }, []);
 
