@@ -72,11 +72,15 @@ export class ProgramBridge implements Bridge {
     if (!eventType) throw new Error(`no such drag step: ${type}`);
     await page.evaluate(
       ({ eventType, names }) => {
-        const files = new DataTransfer();
-        // A drag that carries files before they are dropped still says so.
-        for (const name of names.length > 0 ? names : ["dragged"]) files.items.add(new File([""], name));
+        const carried = new DataTransfer();
+        // A drag that carries files before they are dropped still says so; a drop of no file is an
+        // address, as a browser drags one.
+        if (eventType === "drop" && names.length === 0)
+          carried.setData("text/uri-list", "https://example.com/");
+        else
+          for (const name of names.length > 0 ? names : ["dragged"]) carried.items.add(new File([""], name));
         window.dispatchEvent(
-          new DragEvent(eventType, { dataTransfer: files, bubbles: true, cancelable: true }),
+          new DragEvent(eventType, { dataTransfer: carried, bubbles: true, cancelable: true }),
         );
       },
       { eventType, names },

@@ -146,31 +146,30 @@ function webView2Transport(channel: WebView2Channel, dispatch: (message: HostMes
   };
 }
 
-// A file dragged over the page is reported as the other hosts report it; on the drop the files go
-// to the program, which answers with their paths.
+// Anything dragged over the page is reported as the other hosts report it; on the drop the files
+// go to the program, which answers with their paths. A drop without files (an address from a
+// browser, a piece of text) is a drop of nothing, which the page answers, rather than the web
+// view's own handling of it.
 function watchFileDrags(channel: WebView2Channel, dispatch: (message: HostMessage) => void): void {
   const carriesFiles = (event: DragEvent) => event.dataTransfer?.types.includes("Files") ?? false;
   let depth = 0;
   window.addEventListener("dragenter", (event) => {
-    if (!carriesFiles(event)) return;
     event.preventDefault();
     if (depth++ === 0) dispatch({ kind: "drag", type: "enter", paths: [] });
   });
   window.addEventListener("dragover", (event) => {
-    if (!carriesFiles(event)) return;
     event.preventDefault();
     dispatch({ kind: "drag", type: "over", paths: [] });
   });
-  window.addEventListener("dragleave", (event) => {
-    if (!carriesFiles(event) || depth === 0) return;
+  window.addEventListener("dragleave", () => {
+    if (depth === 0) return;
     if (--depth === 0) dispatch({ kind: "drag", type: "leave", paths: [] });
   });
   window.addEventListener("drop", (event) => {
-    if (!carriesFiles(event)) return;
     event.preventDefault();
     depth = 0;
-    const files = event.dataTransfer?.files;
-    if (files && channel.postMessageWithAdditionalObjects)
+    const files = carriesFiles(event) ? event.dataTransfer?.files : undefined;
+    if (files && files.length > 0 && channel.postMessageWithAdditionalObjects)
       channel.postMessageWithAdditionalObjects({ kind: "drop-files" }, files);
     else dispatch({ kind: "drag", type: "drop", paths: [] });
   });

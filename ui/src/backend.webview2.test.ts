@@ -114,4 +114,23 @@ describe("the WebView2 transport", () => {
     hostEnd.send({ kind: "drag", type: "drop", paths: ["C:\\Users\\me\\notes.txt"] });
     expect(notices).toEqual([{ type: "drop", paths: ["C:\\Users\\me\\notes.txt"] }]);
   });
+
+  it("answers a drop without files itself, as a drop of nothing, and keeps the web view from opening it", async () => {
+    const backend = await loadBackend();
+    const notices: unknown[] = [];
+    backend.onDragDrop((notice) => notices.push(notice));
+    const address = { types: ["text/uri-list"], files: [] };
+    for (const type of ["dragenter", "dragover", "drop"]) {
+      const event = new Event(type, { cancelable: true });
+      Object.defineProperty(event, "dataTransfer", { value: address });
+      window.dispatchEvent(event);
+      expect(event.defaultPrevented).toBe(true);
+    }
+    expect(hostEnd.withObjects).toHaveLength(0);
+    expect(notices).toEqual([
+      { type: "enter", paths: [] },
+      { type: "over", paths: [] },
+      { type: "drop", paths: [] },
+    ]);
+  });
 });
