@@ -18,7 +18,24 @@ export class ProgramBridge implements Bridge {
   private constructor(private readonly program: StandinProgram) {}
 
   static async start(context: BrowserContext): Promise<ProgramBridge> {
-    return new ProgramBridge(await startProgram(context));
+    const bridge = new ProgramBridge(await startProgram(context));
+    await bridge.settled();
+    return bridge;
+  }
+
+  // The launcher's page runs from the program's start, and its first home grid saves the pinned
+  // list laid out at the grid's size (every slot, empty ones too). A test's own settings come after
+  // that save; sent while it is under way, they would be written over by what it had read.
+  private async settled(): Promise<void> {
+    const pinnedSlots = async () => {
+      try {
+        const settings = JSON.parse(await readFile(path.join(this.dataDir, "settings.json"), "utf8"));
+        return Array.isArray(settings.pinned_items) ? settings.pinned_items.length : 0;
+      } catch {
+        return 0;
+      }
+    };
+    await expect.poll(pinnedSlots, { timeout: 60_000 }).toBeGreaterThan(0);
   }
 
   get root(): string {

@@ -113,6 +113,11 @@ export class StandinProgram {
   // The window operations each web view's page asked of the program, as it sent them.
   readonly windowCalls: { view: number; op: string; args: unknown }[] = [];
   stderr = "";
+  // Set once the test ends the program: the link may then break (a process killed with bytes
+  // unread answers them with a reset), which is no fault of the program.
+  private stopping = false;
+  // A break of the link while the program was meant to run.
+  linkError: Error | null = null;
 
   constructor(
     readonly root: string,
@@ -146,14 +151,22 @@ export class StandinProgram {
     this.process.stderr!.on("data", (chunk: Buffer) => (this.stderr += chunk.toString()));
   }
 
+  get linked(): boolean {
+    return this.link !== null;
+  }
+
   accept(socket: Socket): void {
     this.link = socket;
     socket.setNoDelay(true);
+    socket.on("error", (error) => {
+      if (!this.stopping) this.linkError ??= error;
+    });
     createInterface({ input: socket }).on("line", (line) => this.receive(JSON.parse(line) as Message));
   }
 
+  // A broken link is reported when the test ends (linkError), with the program's standard error.
   private send(message: Message): void {
-    this.link?.write(JSON.stringify(message) + "\n");
+    if (this.link && !this.link.destroyed) this.link.write(JSON.stringify(message) + "\n");
   }
 
   // The page of the program's `index`-th web view (1 for the launcher window, made first).
@@ -398,6 +411,7 @@ export class StandinProgram {
   }
 
   async stop(): Promise<void> {
+    this.stopping = true;
     for (const helper of this.helpers) helper.kill("SIGKILL");
     if (this.process && this.process.exitCode === null) {
       const exited = new Promise((resolve) => this.process!.once("exit", resolve));
@@ -420,7 +434,14 @@ export async function startProgram(context: BrowserContext): Promise<StandinProg
   const server = createServer();
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
   const program = new StandinProgram(root, folder, context, server);
-  server.once("connection", (socket) => program.accept(socket));
+  // The runtime links once per process; anything else that connects is turned away, its errors
+  // kept from ending the test run.
+  server.on("connection", (socket) => {
+    if (program.linked) {
+      socket.on("error", () => {});
+      socket.destroy();
+    } else program.accept(socket);
+  });
   const address = server.address();
   program.start(typeof address === "object" && address ? address.port : 0);
   return program;
@@ -432,6 +453,10 @@ export async function finishProgram(program: StandinProgram): Promise<void> {
   await program.stop();
   await rm(program.root, { recursive: true, force: true });
   expect(rules, "the stand-in runtime's rule log").toEqual([]);
+  expect(
+    program.linkError,
+    `the link to the program broke while it ran; its standard error:\n${program.stderr}`,
+  ).toBeNull();
 }
 
 export const test = base.extend<{ program: StandinProgram }>({
