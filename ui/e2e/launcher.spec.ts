@@ -15,6 +15,19 @@ import {
 } from "./bridge";
 
 const searchField = (page: Page) => page.getByPlaceholder("アプリを検索...");
+// The page connects before the view has registered its drag listener; a real drag keeps sending
+// "over" while the pointer moves, and so does this one until the overlay shows.
+async function dragOverLauncher(bridge: Bridge, page: Page) {
+  await bridge.drag("main", "enter", []);
+  await expect
+    .poll(async () => {
+      if (await page.getByText("ドロップして登録").isVisible()) return true;
+      await bridge.drag("main", "over", []);
+      return false;
+    })
+    .toBe(true);
+}
+
 const hides = async (bridge: Bridge) => (await bridge.calls()).filter((call) => call.op === "hide").length;
 
 test.describe("launcher keys and windows", () => {
@@ -338,16 +351,7 @@ test.describe("launching and the home grid", () => {
   test("files dropped on the launcher are registered", async ({ bridge, page }) => {
     const { folder } = await makeToolFolder(bridge, ["hello-tool"]);
     await openWindow(page, bridge, "main");
-    // The page connects before the view has registered its drag listener; a real drag keeps
-    // sending "over" while the pointer moves, and so does this one until the overlay shows.
-    await bridge.drag("main", "enter", []);
-    await expect
-      .poll(async () => {
-        if (await page.getByText("ドロップして登録").isVisible()) return true;
-        await bridge.drag("main", "over", []);
-        return false;
-      })
-      .toBe(true);
+    await dragOverLauncher(bridge, page);
     await bridge.drag("main", "drop", [folder]);
     await expect(page.getByText("ドロップして登録")).toBeHidden();
     await expect(page.getByRole("status")).toHaveText("フォルダ 1件 を登録しました");
@@ -360,14 +364,7 @@ test.describe("launching and the home grid", () => {
     page,
   }) => {
     await openWindow(page, bridge, "main");
-    await bridge.drag("main", "enter", []);
-    await expect
-      .poll(async () => {
-        if (await page.getByText("ドロップして登録").isVisible()) return true;
-        await bridge.drag("main", "over", []);
-        return false;
-      })
-      .toBe(true);
+    await dragOverLauncher(bridge, page);
     await bridge.drag("main", "drop", []);
     await expect(page.getByText("ドロップして登録")).toBeHidden();
     await expect(page.getByRole("status")).toHaveText("登録できるのはファイルとフォルダだけです");

@@ -493,6 +493,25 @@ protected:
         return static_cast<int>(std::count(found.begin(), found.end(), '\n'));
     }
 
+    // Marks the first window of that instance name as the window of the shell process that runs
+    // `script` (as a window of a script's toolkit says); answers the window, or "" when either is missing.
+    std::string give_window_to_script_process(const std::string& name, const fs::path& script)
+    {
+        std::string shell;
+        for (auto pid : linux_desktop::live_process_ids()) {
+            auto arguments = linux_desktop::process_arguments(pid);
+            if (arguments.size() == 2 && arguments[1] == script.string())
+                shell = std::to_string(pid);
+        }
+        auto window = output_of("xdotool search --classname '^" + name + "$' | head -1");
+        if (shell.empty() || window.empty())
+            return "";
+        window.pop_back();
+        if (std::system(("xprop -id " + window + " -f _NET_WM_PID 32c -set _NET_WM_PID " + shell).c_str()) != 0)
+            return "";
+        return window;
+    }
+
     Status launch(const std::string& id, int seconds_later)
     {
         return launching::launch_app(
@@ -541,17 +560,8 @@ TEST_F(RunningCopies, AScriptIsKnownByItsPathInTheArgumentsAndOnlyAWindowCounts)
     ASSERT_TRUE(eventually([&] { return windows_named("quillprobe-script") == 2; }));
 
     // Once a window carries the pid of a shell running the script, that window comes forward.
-    std::string shell;
-    for (auto pid : linux_desktop::live_process_ids()) {
-        auto arguments = linux_desktop::process_arguments(pid);
-        if (arguments.size() == 2 && arguments[1] == script.string())
-            shell = std::to_string(pid);
-    }
-    ASSERT_FALSE(shell.empty());
-    auto first_window = output_of("xdotool search --classname '^quillprobe-script$' | head -1");
+    auto first_window = give_window_to_script_process("quillprobe-script", script);
     ASSERT_FALSE(first_window.empty());
-    first_window.pop_back();
-    ASSERT_EQ(std::system(("xprop -id " + first_window + " -f _NET_WM_PID 32c -set _NET_WM_PID " + shell).c_str()), 0);
     ASSERT_TRUE(launch("script", 12));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(windows_named("quillprobe-script"), 2);
@@ -571,17 +581,7 @@ TEST_F(RunningCopies, AnInterpretersProcessStandsOnlyForTheScriptItRuns)
     ASSERT_TRUE(launch("script", 0));
     ASSERT_TRUE(eventually([&] { return windows_named("quillprobe-interp") == 1; }));
 
-    std::string shell;
-    for (auto pid : linux_desktop::live_process_ids()) {
-        auto arguments = linux_desktop::process_arguments(pid);
-        if (arguments.size() == 2 && arguments[1] == script.string())
-            shell = std::to_string(pid);
-    }
-    ASSERT_FALSE(shell.empty());
-    auto window = output_of("xdotool search --classname '^quillprobe-interp$' | head -1");
-    ASSERT_FALSE(window.empty());
-    window.pop_back();
-    ASSERT_EQ(std::system(("xprop -id " + window + " -f _NET_WM_PID 32c -set _NET_WM_PID " + shell).c_str()), 0);
+    ASSERT_FALSE(give_window_to_script_process("quillprobe-interp", script).empty());
 
     EXPECT_FALSE(platform->bring_running_copy_forward(interpreter)) << "the interpreter item is not running";
     EXPECT_TRUE(platform->bring_running_copy_forward(script)) << "the script item is";
