@@ -1,6 +1,6 @@
 // Starts the test bridge for one test against a fresh data folder, and opens pages on it as the
 // launcher window "main" or the settings window "settings". With QUILL_PAGE_HOST=exe the same
-// specs run through the packed quillmere.exe under Wine instead (ui/e2e-exe/program-bridge.ts).
+// tests run through the packed quillmere.exe under Wine instead (ui/e2e-exe/program-bridge.ts).
 
 import { spawn, type ChildProcess } from "node:child_process";
 import { chmod, copyFile, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
@@ -42,7 +42,7 @@ export interface WindowCall {
   args?: Record<string, unknown> | null;
 }
 
-// What the specs use of the back end that serves their pages.
+// What the tests use of the back end that serves their pages.
 export interface Bridge {
   readonly origin: string;
   readonly token: string;
