@@ -17,7 +17,7 @@ scripts/tidy-units.py build/tidy "$units"
 echo "clang-tidy: $(wc -l <"$units/units.txt") units holding $(git ls-files 'src/*.cpp' | grep -vc '/windows/') source files"
 status=0
 xargs -a "$units/units.txt" scripts/clang-tidy-cached.py -p "$units" -j "$jobs" || status=1
-main_file_only=$(sed -n 's/^MAIN_FILE_ONLY_CHECKS = "\(.*\)"$/\1/p' scripts/tidy-units.py)
-xargs -r -a "$units/main-file-only.txt" scripts/clang-tidy-cached.py -p "$units" -j "$jobs" --checks="$main_file_only" \
+xargs -r -a "$units/main-file-only.txt" scripts/clang-tidy-cached.py -p "$units" -j "$jobs" \
+  --checks="$(<"$units/main-file-only-checks.txt")" \
   || status=1
 exit "$status"

@@ -14,7 +14,8 @@ check alone, each as its own main file, so no finding is lost to batching.
 
 usage: tidy-units.py BUILD_DIR OUT_DIR
 Writes OUT_DIR/compile_commands.json (every unit and every batched source), OUT_DIR/units.txt (what
-the full check runs on) and OUT_DIR/main-file-only.txt (sources for the second pass).
+the full check runs on), OUT_DIR/main-file-only.txt (sources for the second pass) and
+OUT_DIR/main-file-only-checks.txt (the checks of that pass, for clang-tidy's --checks).
 """
 
 import json
@@ -78,6 +79,7 @@ def main() -> int:
     (out_dir / "compile_commands.json").write_text(json.dumps(database, indent=1), encoding="utf-8")
     (out_dir / "units.txt").write_text("".join(f"{unit}\n" for unit in units), encoding="utf-8")
     (out_dir / "main-file-only.txt").write_text("".join(f"{file}\n" for file in main_file_only), encoding="utf-8")
+    (out_dir / "main-file-only-checks.txt").write_text(MAIN_FILE_ONLY_CHECKS + "\n", encoding="utf-8")
     return 0
 
 

@@ -1,5 +1,5 @@
 // The page's browser suite (e2e) through the packed quillmere.exe under Wine: the same facilities
-// the test bridge gives the specs, taken from the real program and the stand-in runtime's link to
+// the test bridge gives the tests, taken from the real program and the stand-in runtime's link to
 // it. Each test gets a program of its own, unpacked afresh, so its data beside the program starts
 // empty as the bridge's data folder does.
 
@@ -29,7 +29,7 @@ export class ProgramBridge implements Bridge {
   private async settled(): Promise<void> {
     const pinnedSlots = async () => {
       try {
-        const settings = JSON.parse(await readFile(path.join(this.dataDir, "settings.json"), "utf8"));
+        const settings = JSON.parse(await this.settingsFile());
         return Array.isArray(settings.pinned_items) ? settings.pinned_items.length : 0;
       } catch {
         return 0;
