@@ -82,19 +82,18 @@ TEST_F(RunLauncher, AShellThatCanGoOnWithoutItsWindowRunsItsLoop)
             "stop_input", "release_windows" }));
 }
 
-// A desktop whose loop has one page open and chooses the tray's "show", then "settings", then quits.
-struct TrayShell final : DesktopShell {
+// A desktop that keeps the handlers start-up gives it (double taps, the tray) for the test to drive,
+// and does nothing else that the tests look at.
+struct DrivenShell : DesktopShell {
     host::PageHost* pages = nullptr;
+    std::function<void()> double_tap;
     std::function<void(TrayEntry)> tray;
-    std::vector<Json> heard;
 
-    WindowHost* create_main_window(host::PageHost& page_host) override
+    Status start_key_watcher(TriggerMode&, std::function<void()> on_double_tap) override
     {
-        pages = &page_host;
-        return nullptr;
+        double_tap = std::move(on_double_tap);
+        return {};
     }
-    bool can_run_without_main_window() override { return true; }
-    Status start_key_watcher(TriggerMode&, std::function<void()>) override { return {}; }
     DesktopColourScheme colour_scheme() override { return {}; }
     void watch_main_focus(std::function<void(bool)>) override { }
     Status create_tray(std::function<void(TrayEntry)> on_entry) override
@@ -103,6 +102,21 @@ struct TrayShell final : DesktopShell {
         return {};
     }
     Status present_main() override { return {}; }
+    void quit(int) override { }
+    void stop_input() override { }
+    void release_windows() override { }
+};
+
+// A desktop whose loop has one page open and chooses the tray's "show", then "settings", then quits.
+struct TrayShell final : DrivenShell {
+    std::vector<Json> heard;
+
+    WindowHost* create_main_window(host::PageHost& page_host) override
+    {
+        pages = &page_host;
+        return nullptr;
+    }
+    bool can_run_without_main_window() override { return true; }
     int run_event_loop() override
     {
         pages->open_page("main", [this](const Json& message) { heard.push_back(message); });
@@ -111,9 +125,6 @@ struct TrayShell final : DesktopShell {
         tray(TrayEntry::Quit);
         return 0;
     }
-    void quit(int) override { }
-    void stop_input() override { }
-    void release_windows() override { }
 };
 
 // "quillmere --show" and the tray's show entry bring the page up to date as a toggle's showing does.
@@ -228,16 +239,13 @@ struct CountingHost final : WindowHost {
 
 // A desktop whose event loop queues many window commands from the page and many double taps, none
 // of which can reach the window before the tray's quit entry is chosen, and then quits.
-struct BusyShell final : DesktopShell {
+struct BusyShell final : DrivenShell {
     static constexpr int kWindowCommands = 800;
     static constexpr int kDoubleTaps = 20;
 
     Gate gate;
     std::atomic<bool> released { false };
     CountingHost windows { gate, released };
-    host::PageHost* pages = nullptr;
-    std::function<void()> double_tap;
-    std::function<void(TrayEntry)> tray;
     int resizes_before_loop = 0;
     int exit_status = -1;
     std::vector<std::string> steps;
@@ -247,19 +255,6 @@ struct BusyShell final : DesktopShell {
         pages = &page_host;
         return &windows;
     }
-    Status start_key_watcher(TriggerMode&, std::function<void()> on_double_tap) override
-    {
-        double_tap = std::move(on_double_tap);
-        return {};
-    }
-    DesktopColourScheme colour_scheme() override { return {}; }
-    void watch_main_focus(std::function<void(bool)>) override { }
-    Status create_tray(std::function<void(TrayEntry)> on_entry) override
-    {
-        tray = std::move(on_entry);
-        return {};
-    }
-    Status present_main() override { return {}; }
     int run_event_loop() override
     {
         resizes_before_loop = windows.resizes.load();
