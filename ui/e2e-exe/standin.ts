@@ -158,10 +158,14 @@ export class StandinProgram {
   accept(socket: Socket): void {
     this.link = socket;
     socket.setNoDelay(true);
-    socket.on("error", (error) => {
+    const broke = (error: Error) => {
       if (!this.stopping) this.linkError ??= error;
-    });
-    createInterface({ input: socket }).on("line", (line) => this.receive(JSON.parse(line) as Message));
+    };
+    socket.on("error", broke);
+    // readline passes its input's errors on as its own: unheard, a reset would end the test run.
+    createInterface({ input: socket })
+      .on("line", (line) => this.receive(JSON.parse(line) as Message))
+      .on("error", broke);
   }
 
   // A broken link is reported when the test ends (linkError), with the program's standard error.
