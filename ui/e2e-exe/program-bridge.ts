@@ -8,7 +8,7 @@ import path from "node:path";
 
 import { expect, type BrowserContext, type Page } from "@playwright/test";
 
-import type { Bridge, WindowCall } from "../e2e/bridge";
+import type { Bridge, PageMessage, WindowCall } from "../e2e/bridge";
 import { finishProgram, startProgram, type StandinProgram } from "./standin";
 
 // The program's first web view is the launcher's; every later one is the settings window's.
@@ -117,6 +117,30 @@ export class ProgramBridge implements Bridge {
         label: labelOf(view),
         ...(args === null ? {} : { args: args as Record<string, unknown> }),
       }));
+  }
+
+  // The runtime's web messages, as the page's bridge module posts them (ui/src/backend.ts).
+  watch(page: Page): PageMessage[] {
+    const sent: PageMessage[] = [];
+    this.program.messageListeners.push((from, json) => {
+      if (from !== page) return;
+      const message = JSON.parse(json) as {
+        kind?: string;
+        command?: string;
+        event?: string;
+        args?: string;
+        payload?: string;
+      };
+      if (message.kind === "invoke")
+        sent.push({
+          kind: "invoke",
+          name: String(message.command),
+          args: JSON.parse(message.args ?? "null"),
+        });
+      else if (message.kind === "emit")
+        sent.push({ kind: "emit", name: String(message.event), args: JSON.parse(message.payload ?? "null") });
+    });
+    return sent;
   }
 
   // The windows whose page has started talking to the program and that it has not closed.

@@ -110,6 +110,8 @@ export class StandinProgram {
   private readonly offered: Page[] = [];
   // The web views the program has closed.
   readonly closed = new Set<number>();
+  // Called with every message a page posts to the program, as it posts it.
+  readonly messageListeners: ((page: Page, json: string) => void)[] = [];
   // The window operations each web view's page asked of the program, as it sent them.
   readonly windowCalls: { view: number; op: string; args: unknown }[] = [];
   stderr = "";
@@ -281,6 +283,7 @@ export class StandinProgram {
   private async wire(id: number, page: Page): Promise<void> {
     await page.exposeBinding("__standinPost", ({ frame }, json: string, names?: string[]) => {
       this.noteWindowCall(id, json);
+      for (const listener of this.messageListeners) listener(page, json);
       this.send({
         op: "message",
         view: id,

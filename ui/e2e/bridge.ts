@@ -42,6 +42,13 @@ export interface WindowCall {
   args?: Record<string, unknown> | null;
 }
 
+// What a page sent its back end: a command with its arguments, or an event with its payload.
+export interface PageMessage {
+  kind: "invoke" | "emit";
+  name: string;
+  args: unknown;
+}
+
 // What the tests use of the back end that serves their pages.
 export interface Bridge {
   readonly origin: string;
@@ -54,6 +61,8 @@ export interface Bridge {
   drag(label: string, type: string, paths?: string[]): Promise<void>;
   answerFolderPicker(chosen: string | null): Promise<void>;
   calls(): Promise<WindowCall[]>;
+  // The commands and events `page` sends from now on, appended as they go.
+  watch(page: Page): PageMessage[];
   windows(): Promise<string[]>;
   settingsFile(): Promise<string>;
   stop(): Promise<void>;
@@ -103,6 +112,20 @@ class HttpBridge implements Bridge {
   async calls(): Promise<WindowCall[]> {
     const response = await fetch(`${this.origin}/test/calls`, { headers: { "X-Quill-Token": this.token } });
     return (await response.json()) as WindowCall[];
+  }
+
+  watch(page: Page): PageMessage[] {
+    const sent: PageMessage[] = [];
+    page.on("request", (request) => {
+      const route = /^\/(invoke|emit)\/([\w-]+)$/.exec(new URL(request.url()).pathname);
+      if (route)
+        sent.push({
+          kind: route[1] as PageMessage["kind"],
+          name: route[2],
+          args: request.postDataJSON() as unknown,
+        });
+    });
+    return sent;
   }
 
   async windows(): Promise<string[]> {

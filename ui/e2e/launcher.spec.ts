@@ -177,25 +177,17 @@ test.describe("launching and the home grid", () => {
     const [tool] = await bridge.call<{ id: string }[]>("get_apps", { query: null, limit: 100 });
     const settings = await bridge.call<Record<string, unknown>>("get_settings");
     await bridge.call("update_settings", { settings: { ...settings, pinned_items: ["gone", tool.id] } });
-    test.skip(
-      THROUGH_EXE,
-      "reads the page's HTTP requests to the bridge; in the program its calls are web messages",
-    );
-    const invoked: { command: string; args: { limit?: number } }[] = [];
-    page.on("request", (request) => {
-      const command = /\/invoke\/(\w+)/.exec(request.url())?.[1];
-      if (command) invoked.push({ command, args: JSON.parse(request.postData() ?? "{}") });
-    });
+    const sent = bridge.watch(page);
 
     await openWindow(page, bridge, "main");
     const slots = page.getByTestId("pinned-slot");
     await expect(slots).toHaveCount(18);
     await expect(slots.nth(1).getByTestId("grid-tile")).toHaveAttribute("title", toolName("hello-tool"));
     // A pinned id outside the home load's answer is asked for by itself, never with the whole list.
-    expect(invoked.filter(({ command, args }) => command === "get_apps" && (args.limit ?? 0) > 100)).toEqual(
-      [],
-    );
-    expect(invoked.map(({ command }) => command)).toContain("get_apps_by_ids");
+    const invoked = sent.filter(({ kind }) => kind === "invoke");
+    const limitOf = (args: unknown) => (args as { limit?: number }).limit ?? 0;
+    expect(invoked.filter(({ name, args }) => name === "get_apps" && limitOf(args) > 100)).toEqual([]);
+    expect(invoked.map(({ name }) => name)).toContain("get_apps_by_ids");
     // An id that no longer names a listed item leaves an empty slot, and the file is rewritten.
     const expected = Array.from({ length: 18 }, (_, i) => (i === 1 ? tool.id : ""));
     await expect.poll(async () => JSON.parse(await bridge.settingsFile()).pinned_items).toEqual(expected);

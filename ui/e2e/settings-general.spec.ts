@@ -51,13 +51,8 @@ test.describe("general settings", () => {
   });
 
   test("a slider dragged across values emits each value but saves once", async ({ bridge, page }) => {
-    test.skip(
-      THROUGH_EXE,
-      "counts the page's HTTP requests to the bridge; in the program its calls are web messages",
-    );
     await openWindow(page, bridge, "settings");
-    const requests: string[] = [];
-    page.on("request", (request) => requests.push(new URL(request.url()).pathname));
+    const sent = bridge.watch(page);
     const slider = page.getByRole("slider", { name: "検索結果の最大表示件数" });
     await slider.evaluate((input: HTMLInputElement) => {
       const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
@@ -68,8 +63,10 @@ test.describe("general settings", () => {
     });
     await expect.poll(async () => (await fileSettings(bridge)).max_results).toBe(11);
     await page.waitForTimeout(500);
-    expect(requests.filter((path) => path === "/emit/settings-changed")).toHaveLength(3);
-    expect(requests.filter((path) => path === "/invoke/update_settings")).toHaveLength(1);
+    const named = (kind: string, name: string) =>
+      sent.filter((message) => message.kind === kind && message.name === name);
+    expect(named("emit", "settings-changed")).toHaveLength(3);
+    expect(named("invoke", "update_settings")).toHaveLength(1);
   });
 
   test("a save keeps the pinned items the launcher changed meanwhile", async ({ bridge, page }) => {
