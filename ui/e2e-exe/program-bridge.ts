@@ -119,6 +119,21 @@ export class ProgramBridge implements Bridge {
       }));
   }
 
+  // The program opens the settings window as a web view of its own: the next view it makes.
+  async nextWindow(): Promise<Page> {
+    const before = this.program.viewCount;
+    await expect.poll(() => this.program.viewCount, { timeout: 30_000 }).toBeGreaterThan(before);
+    return this.program.page(this.program.viewCount);
+  }
+
+  // Alt+F4 on the settings window, which Windows turns into the window's close command.
+  async closeWindow(window: Page): Promise<void> {
+    const settings = await this.program.findWindow("^設定 - Quillmere$");
+    await this.program.xdotool("windowfocus", "--sync", settings);
+    await this.program.xdotool("key", "alt+F4");
+    await expect.poll(() => window.isClosed(), { timeout: 30_000 }).toBe(true);
+  }
+
   // The runtime's web messages, as the page's bridge module posts them (ui/src/backend.ts).
   watch(page: Page): PageMessage[] {
     const sent: PageMessage[] = [];

@@ -153,6 +153,11 @@ export class StandinProgram {
     this.process.stderr!.on("data", (chunk: Buffer) => (this.stderr += chunk.toString()));
   }
 
+  // How many web views the program has made; they are numbered from 1 in that order.
+  get viewCount(): number {
+    return this.views.size;
+  }
+
   get linked(): boolean {
     return this.link !== null;
   }

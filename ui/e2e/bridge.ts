@@ -61,6 +61,10 @@ export interface Bridge {
   drag(label: string, type: string, paths?: string[]): Promise<void>;
   answerFolderPicker(chosen: string | null): Promise<void>;
   calls(): Promise<WindowCall[]>;
+  // The settings window's page, once the launcher's `page` opens it next.
+  nextWindow(page: Page): Promise<Page>;
+  // Closes the settings window as its user does.
+  closeWindow(window: Page): Promise<void>;
   // The commands and events `page` sends from now on, appended as they go.
   watch(page: Page): PageMessage[];
   windows(): Promise<string[]>;
@@ -112,6 +116,15 @@ class HttpBridge implements Bridge {
   async calls(): Promise<WindowCall[]> {
     const response = await fetch(`${this.origin}/test/calls`, { headers: { "X-Quill-Token": this.token } });
     return (await response.json()) as WindowCall[];
+  }
+
+  // The bridge opens the settings window as a popup of the launcher's page, and notices it close.
+  nextWindow(page: Page): Promise<Page> {
+    return page.waitForEvent("popup");
+  }
+
+  closeWindow(window: Page): Promise<void> {
+    return window.close();
   }
 
   watch(page: Page): PageMessage[] {

@@ -9,7 +9,6 @@ import {
   ON_WINDOWS,
   openWindow,
   test,
-  THROUGH_EXE,
   toolName,
   type Bridge,
 } from "./bridge";
@@ -91,14 +90,10 @@ test.describe("launcher keys and windows", () => {
   });
 
   test("the settings window opens once from the keys, the gear and the tray", async ({ bridge, page }) => {
-    test.skip(
-      THROUGH_EXE,
-      "the program opens the settings window as a web view of its own, not as a popup of the launcher's page, and only the program closes it",
-    );
     await openWindow(page, bridge, "main");
     await expect(page.getByText("フォルダを追加してアプリを登録してください")).toBeVisible();
 
-    const opened = page.waitForEvent("popup");
+    const opened = bridge.nextWindow(page);
     await searchField(page).press("Control+,");
     const settings = await opened;
     await expect(settings.getByRole("heading", { name: "一般設定" })).toBeVisible();
@@ -130,9 +125,9 @@ test.describe("launcher keys and windows", () => {
       .toBe(2);
     expect((await bridge.calls()).filter((call) => call.op === "create")).toHaveLength(1);
 
-    await settings.close();
+    await bridge.closeWindow(settings);
     await expect.poll(() => bridge.windows()).toEqual(["main"]);
-    const reopened = page.waitForEvent("popup");
+    const reopened = bridge.nextWindow(page);
     await bridge.emit("navigate", "settings");
     await expect((await reopened).getByRole("heading", { name: "一般設定" })).toBeVisible();
   });
