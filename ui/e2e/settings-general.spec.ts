@@ -1,7 +1,26 @@
-import { expect, openWindow, screenshot, test, THROUGH_EXE } from "./bridge";
+import {
+  expect,
+  makeToolFolder,
+  openWindow,
+  screenshot,
+  test,
+  THROUGH_EXE,
+  toolName,
+  type Bridge,
+} from "./bridge";
 
 async function fileSettings(bridge: { settingsFile(): Promise<string> }) {
   return JSON.parse(await bridge.settingsFile()) as Record<string, unknown>;
+}
+
+// Ids of `count` catalogued programs in their names' order. A launcher page that is open (the
+// program's always is) keeps a pinned list of real items as it is, where it drops unknown ids.
+async function cataloguedIds(bridge: Bridge, count: number): Promise<string[]> {
+  const names = Array.from({ length: count }, (_, i) => `pin-${String(i).padStart(2, "0")}`);
+  const { folder } = await makeToolFolder(bridge, names);
+  await bridge.call("add_folder", { path: folder });
+  const apps = await bridge.call<{ id: string; name: string }[]>("get_apps", { query: null, limit: 100 });
+  return names.map((name) => apps.find((app) => app.name === toolName(name))!.id);
 }
 
 test.describe("general settings", () => {
@@ -70,17 +89,18 @@ test.describe("general settings", () => {
   });
 
   test("a save keeps the pinned items the launcher changed meanwhile", async ({ bridge, page }) => {
-    test.skip(
-      THROUGH_EXE,
-      "the program's launcher page is always loaded and lays out a stored pinned list on the settings window's announcement; this needs no launcher open",
-    );
+    const [pinned] = await cataloguedIds(bridge, 1);
     await openWindow(page, bridge, "settings");
     await expect(page.getByRole("heading", { name: "一般設定" })).toBeVisible();
-    const settings = await bridge.call<Record<string, unknown>>("get_settings");
-    await bridge.call("update_settings", { settings: { ...settings, pinned_items: ["pinned-by-launcher"] } });
+    const settings = await bridge.call<{ pinned_columns: number; pinned_rows: number }>("get_settings");
+    // Laid out at the grid's size already, as the launcher saves it.
+    const slots = Array.from({ length: settings.pinned_columns * settings.pinned_rows }, (_, i) =>
+      i === 0 ? pinned : "",
+    );
+    await bridge.call("update_settings", { settings: { ...settings, pinned_items: slots } });
     await page.getByRole("button", { name: "ライト" }).click();
     await expect.poll(async () => (await fileSettings(bridge)).theme).toBe("light");
-    expect((await fileSettings(bridge)).pinned_items).toEqual(["pinned-by-launcher"]);
+    expect((await fileSettings(bridge)).pinned_items).toEqual(slots);
   });
 
   test("a save still pending when the tab is left is written", async ({ bridge, page }) => {
@@ -94,11 +114,7 @@ test.describe("general settings", () => {
     bridge,
     page,
   }) => {
-    test.skip(
-      THROUGH_EXE,
-      "stores ids of no item, which the program's always-loaded launcher page drops from the pinned list when the settings window announces a change",
-    );
-    const ids = Array.from({ length: 18 }, (_, i) => `id-${i}`);
+    const ids = await cataloguedIds(bridge, 18);
     const settings = await bridge.call<Record<string, unknown>>("get_settings");
     await bridge.call("update_settings", { settings: { ...settings, pinned_items: ids } });
     await openWindow(page, bridge, "settings");
@@ -107,8 +123,8 @@ test.describe("general settings", () => {
     await expect
       .poll(async () => (await fileSettings(bridge)).pinned_items)
       .toEqual([
-        ...["id-0", "id-1", "id-2", "id-3", "id-4"],
-        ...["id-9", "id-10", "id-11", "id-12", "id-13"],
+        ...[ids[0], ids[1], ids[2], ids[3], ids[4]],
+        ...[ids[9], ids[10], ids[11], ids[12], ids[13]],
       ]);
     await page.getByRole("slider", { name: "固定エリア 行数" }).fill("3");
     await expect
@@ -117,8 +133,8 @@ test.describe("general settings", () => {
         pinned_columns: 5,
         pinned_rows: 3,
         pinned_items: [
-          ...["id-0", "id-1", "id-2", "id-3", "id-4"],
-          ...["id-9", "id-10", "id-11", "id-12", "id-13"],
+          ...[ids[0], ids[1], ids[2], ids[3], ids[4]],
+          ...[ids[9], ids[10], ids[11], ids[12], ids[13]],
           ...["", "", "", "", ""],
         ],
       });
