@@ -70,23 +70,38 @@ class WindowCornersTest(unittest.TestCase):
             self.toggle_twice()
         self.assert_corners_clear(shape, "corners-composited-after-shows")
 
-    def test_without_a_compositor_the_corners_are_square_in_the_page_colour(self):
+    def test_without_a_compositor_the_window_is_cut_round_and_clear_again_when_it_returns(self):
+        # A coloured window behind the launcher: transparent pixels without a compositor would be black.
+        backdrop = subprocess.Popen(["xmessage", "-bg", "#336699", "-fg", "#336699", "-geometry", "1900x1060+0+0",
+                                     " "], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         compositor = int(os.environ["QUILL_COMPOSITOR_PID"])
-        shape = self.show()
-        os.kill(compositor, signal.SIGTERM)
         try:
-            self.assertTrue(wait_for(lambda: self.launcher.log().count("window: corners square") == 1),
-                            self.launcher.log())
+            self.assertTrue(wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--class", "xmessage",
+                                                 check=False).stdout.strip()))
+            shape = self.show()
+            os.kill(compositor, signal.SIGTERM)
+            try:
+                self.assertTrue(wait_for(lambda: "window: corners cut by a shape" in self.launcher.log()),
+                                self.launcher.log())
+                time.sleep(0.5)
+                top, bottom, outside, inside = self.corner_and_surroundings(shape, "corners-no-compositor")
+                self.assertTrue(close(outside, (0x33, 0x66, 0x99)), f"backdrop {outside}")
+                self.assertTrue(close(top, outside) and close(bottom, outside), f"corners {top} {bottom}")
+                self.assertTrue(all(value > 200 for value in inside), f"inside {inside}")
+            finally:
+                restarted = subprocess.Popen(["xcompmgr"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                # It ends with the display; later tests find it through the same variable.
+                os.environ["QUILL_COMPOSITOR_PID"] = str(restarted.pid)
+            self.assertTrue(wait_for(lambda: self.launcher.log().rfind("window: corners clear")
+                                     > self.launcher.log().rfind("window: corners cut")), self.launcher.log())
             time.sleep(0.5)
-            corner, _, _, inside = self.corner_and_surroundings(shape, "corners-no-compositor")
-            # Transparent pixels would come out black here: the corner is the page's light background.
-            self.assertTrue(all(value > 200 for value in corner), f"corner {corner}")
-            self.assertTrue(all(value > 200 for value in inside), f"inside {inside}")
+            # Nothing the page drew while the compositor was away is left in the corners.
+            self.assert_corners_clear(shape, "corners-compositor-back")
+            self.toggle_twice()
+            self.assert_corners_clear(shape, "corners-compositor-back-after-a-show")
         finally:
-            restarted = subprocess.Popen(["xcompmgr"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            # It ends with the display; later tests find it through the same variable.
-            os.environ["QUILL_COMPOSITOR_PID"] = str(restarted.pid)
-        self.assertTrue(wait_for(lambda: "window: corners clear" in self.launcher.log()), self.launcher.log())
+            backdrop.kill()
+            backdrop.wait()
 
 
 if __name__ == "__main__":

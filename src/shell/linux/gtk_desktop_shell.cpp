@@ -123,7 +123,7 @@ WindowHost* GtkDesktopShell::create_main_window(host::PageHost& pages)
     static KeptPosition kept_position;
     g_signal_connect(window, "configure-event", G_CALLBACK(note_position), &kept_position);
     g_signal_connect(window, "unmap", G_CALLBACK(restore_position_for_next_map), &kept_position);
-    rounded_corners_ = std::make_unique<RoundedCorners>(*pages_);
+    rounded_corners_ = std::make_unique<RoundedCorners>(*pages_, window);
     pages_->on_main_loaded([this] {
         log_debug("page: main loaded");
         if (rounded_corners_)
