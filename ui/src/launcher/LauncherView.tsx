@@ -145,6 +145,7 @@ export function LauncherView() {
     } catch {
       return;
     }
+    setCatalogueEmpty(answer.length === 0);
     const byId = new Map(answer.map((app) => [app.id, app]));
     // A pinned item may lie beyond the most launched hundred: ask for exactly those, and an id
     // that does not come back is gone.
@@ -157,7 +158,6 @@ export function LauncherView() {
         return;
       }
     }
-    setCatalogueEmpty(answer.length === 0);
     const home = homeRows(answer, c);
     setRecent(home.recent);
     setFrequent(home.frequent);
