@@ -366,15 +366,29 @@ test.describe("launching and the home grid", () => {
     await openWindow(page, bridge, "main");
     const firstStart = page.getByText("フォルダを追加してアプリを登録してください");
     await expect(firstStart).toBeVisible();
+    // The message leaves after a few seconds: every message shown is kept as it appears.
+    await page.evaluate(() => {
+      const shown: string[] = [];
+      (window as unknown as { shownMessages: string[] }).shownMessages = shown;
+      new MutationObserver(() => {
+        for (const status of document.querySelectorAll('[role="status"]'))
+          shown.push(status.textContent ?? "");
+      }).observe(document.body, { subtree: true, childList: true, characterData: true });
+    });
     await page.getByRole("button", { name: "アプリケーションメニューから登録" }).click();
-
-    // The message leaves after a few seconds: it is read as it shows.
+    const imported = /^\d+ 件のアプリを登録しました$/;
     let shown = "";
     await expect
-      .poll(async () => (shown = (await page.getByRole("status").allTextContents()).join("")), {
-        timeout: 30_000,
-      })
-      .toMatch(/^\d+ 件のアプリを登録しました$/);
+      .poll(
+        async () => {
+          const messages = await page.evaluate(
+            () => (window as unknown as { shownMessages: string[] }).shownMessages,
+          );
+          return (shown = messages.find((text) => imported.test(text)) ?? messages.join(" / "));
+        },
+        { timeout: 30_000 },
+      )
+      .toMatch(imported);
     const apps = await bridge.call<{ name: string }[]>("get_items_by_type", { itemType: "app" });
     expect(shown).toBe(`${apps.length} 件のアプリを登録しました`);
     expect(apps.map((app) => app.name)).toContain("Hello Tool");
