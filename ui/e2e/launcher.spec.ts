@@ -1,4 +1,4 @@
-import { readFile, rm } from "node:fs/promises";
+import { mkdir, readFile, rm, writeFile } from "node:fs/promises";
 import path from "node:path";
 
 import type { Page } from "@playwright/test";
@@ -159,8 +159,8 @@ test.describe("launching and the home grid", () => {
     await expect(page.getByText("見つかりません")).toBeVisible();
     await page.getByRole("button", { name: "クリア" }).click();
     await expect(field).toHaveValue("");
-    // Nothing launched or pinned yet: the home grid's empty state.
-    await expect(page.getByText("フォルダを追加してアプリを登録してください")).toBeVisible();
+    // Nothing launched or pinned yet, but a catalogue: the home grid's empty state asks for typing.
+    await expect(page.getByText("入力して検索")).toBeVisible();
   });
 
   test("each showing re-reads the settings, normalises the pinned list and selects the query", async ({
@@ -333,6 +333,65 @@ test.describe("launching and the home grid", () => {
     await expect(rows).toHaveCount(1);
     const excluded = await bridge.call<{ name: string }[]>("get_excluded_apps");
     expect(excluded.map((app) => app.name)).toEqual([toolName("hello-other")]);
+  });
+
+  test("first start: the empty home imports the desktop's menus in one click, then waits for typing", async ({
+    bridge,
+    page,
+  }) => {
+    test.skip(
+      ON_WINDOWS,
+      "the personal menu here is a Linux desktop-entry folder under the test's own data home",
+    );
+    const { folder } = await makeToolFolder(bridge);
+    const applications = path.join(bridge.root, "share", "applications");
+    await mkdir(applications, { recursive: true });
+    await writeFile(
+      path.join(applications, "hello.desktop"),
+      `[Desktop Entry]\nType=Application\nName=Hello Tool\nExec=${path.join(folder, "hello-tool")}\n`,
+    );
+    await openWindow(page, bridge, "main");
+    const firstStart = page.getByText("フォルダを追加してアプリを登録してください");
+    await expect(firstStart).toBeVisible();
+    // The message leaves after a few seconds: every message shown is kept as it appears.
+    await page.evaluate(() => {
+      const shown: string[] = [];
+      (window as unknown as { shownMessages: string[] }).shownMessages = shown;
+      new MutationObserver(() => {
+        for (const status of document.querySelectorAll('[role="status"]'))
+          shown.push(status.textContent ?? "");
+      }).observe(document.body, { subtree: true, childList: true, characterData: true });
+    });
+    await page.getByRole("button", { name: "アプリケーションメニューから登録" }).click();
+    const imported = /^\d+ 件のアプリを登録しました$/;
+    let shown = "";
+    await expect
+      .poll(
+        async () => {
+          const messages = await page.evaluate(
+            () => (window as unknown as { shownMessages: string[] }).shownMessages,
+          );
+          return (shown = messages.find((text) => imported.test(text)) ?? messages.join(" / "));
+        },
+        { timeout: 30_000 },
+      )
+      .toMatch(imported);
+    const apps = await bridge.call<{ name: string }[]>("get_items_by_type", { itemType: "app" });
+    expect(shown).toBe(`${apps.length} 件のアプリを登録しました`);
+    expect(apps.map((app) => app.name)).toContain("Hello Tool");
+    // Both menus, the system's and the personal one, are the settings page's folders now.
+    const menus = await bridge.call<{ all_users: string | null; current_user: string | null }>(
+      "get_startmenu_paths",
+    );
+    const folders = (await bridge.call<{ path: string }[]>("get_folders")).map((known) => known.path);
+    expect(folders.sort()).toEqual(
+      [menus.all_users, menus.current_user].filter((menu) => menu !== null).sort(),
+    );
+
+    await expect(page.getByText("入力して検索")).toBeVisible();
+    await expect(firstStart).toHaveCount(0);
+    await searchField(page).fill("Hello Tool");
+    await expect(page.getByTestId("result-row").first()).toContainText("Hello Tool");
   });
 
   test("files dropped on the launcher are registered", async ({ bridge, page }) => {

@@ -1,7 +1,16 @@
 import { writeFile } from "node:fs/promises";
 import path from "node:path";
 
-import { expect, hostPath, makeToolFolder, openWindow, screenshot, test } from "./bridge";
+import {
+  expect,
+  hostPath,
+  makeToolFolder,
+  ON_WINDOWS,
+  openWindow,
+  screenshot,
+  test,
+  THROUGH_EXE,
+} from "./bridge";
 
 const TABS = [
   ["general", "一般"],
@@ -27,6 +36,8 @@ for (const theme of ["light", "dark"] as const) {
     await openWindow(page, bridge, "main");
     await expect(page.locator("html")).toHaveClass(theme === "dark" ? /dark/ : /^(?!.*dark)/);
     await expect(page.getByText("フォルダを追加してアプリを登録してください")).toBeVisible();
+    // The first start's offer of the desktop's menus: the Linux backend always has them.
+    if (!ON_WINDOWS) await expect(page.getByRole("button", { name: /メニューから登録/ })).toBeVisible();
     await screenshot(page, `launcher-empty-${theme}`);
 
     // A catalogue with a few pinned items, shown again as the trigger would.
@@ -38,6 +49,10 @@ for (const theme of ["light", "dark"] as const) {
       "notes",
     ]);
     await bridge.call("add_folder", { path: folder });
+    // Items but nothing launched or pinned yet.
+    await bridge.emit("launcher-show");
+    await expect(page.getByText("入力して検索")).toBeVisible();
+    await screenshot(page, `launcher-type-hint-${theme}`);
     const apps = await bridge.call<{ id: string }[]>("get_apps", { query: null, limit: 100 });
     const pinned = Array.from({ length: 18 }, () => "");
     [0, 1, 2, 9, 13].forEach((slot, i) => (pinned[slot] = apps[i].id));
@@ -86,9 +101,37 @@ for (const theme of ["light", "dark"] as const) {
       keepOpen: false,
     });
 
+    // More programs than the apps tab shows on one page.
+    await makeToolFolder(
+      bridge,
+      Array.from({ length: 100 }, (_, i) => `extra-${String(i).padStart(3, "0")}`),
+    );
+    const [tools] = await bridge.call<{ id: string }[]>("get_folders");
+    await bridge.call("rescan_folder", { folderId: tools.id, mode: "add_new" });
+
     const settingsPage = await context.newPage();
     settingsPage.on("console", watch);
     await openWindow(settingsPage, bridge, "settings");
+    // The apps tab while its lists are on their way: held back on the test bridge's HTTP.
+    const listings = /\/invoke\/(get_items_by_type|get_excluded_apps)$/;
+    let answer = () => {};
+    if (!THROUGH_EXE) {
+      const answering = new Promise<void>((resolve) => (answer = resolve));
+      await settingsPage.route(listings, async (route) => {
+        await answering;
+        await route.continue();
+      });
+    }
+    await settingsPage.getByRole("tab", { name: "アプリ", exact: true }).click();
+    if (!THROUGH_EXE) {
+      await expect(settingsPage.getByText("読み込み中…")).toBeVisible();
+      await screenshot(settingsPage, `settings-apps-loading-${theme}`);
+      answer();
+    }
+    await expect(settingsPage.getByRole("button", { name: /アプリ一覧/ })).toContainText("(107)");
+    await settingsPage.unroute(listings);
+    await settingsPage.getByTestId("page-range").scrollIntoViewIfNeeded();
+    await screenshot(settingsPage, `settings-apps-pages-${theme}`);
     for (const [name, label] of TABS) {
       const tab = settingsPage.getByRole("tab", { name: label, exact: true });
       await tab.click();

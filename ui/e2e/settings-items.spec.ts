@@ -1,7 +1,16 @@
 import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 
-import { expect, hostPath, makeToolFolder, ON_WINDOWS, openWindow, test, toolName } from "./bridge";
+import {
+  expect,
+  hostPath,
+  makeToolFolder,
+  ON_WINDOWS,
+  openWindow,
+  test,
+  THROUGH_EXE,
+  toolName,
+} from "./bridge";
 
 test.describe("item management tabs", () => {
   test("apps: both lists load; the filter and the selection follow the typed text", async ({
@@ -32,6 +41,92 @@ test.describe("item management tabs", () => {
     await page.getByRole("button", { name: /除外アプリ/ }).click();
     await filter.fill("");
     await expect(page.getByText("除外されたアプリはありません")).toBeVisible();
+  });
+
+  test("apps: while the lists load the tab says so, with no count and no drop area", async ({
+    bridge,
+    page,
+  }) => {
+    test.skip(THROUGH_EXE, "the answers are held back on their way through the test bridge's HTTP");
+    await makeToolFolder(bridge, ["alpha-tool", "beta-tool"]).then(({ folder }) =>
+      bridge.call("add_folder", { path: folder }),
+    );
+    let answer!: () => void;
+    const answering = new Promise<void>((resolve) => (answer = resolve));
+    await page.route(/\/invoke\/(get_apps|get_items_by_type|get_excluded_apps)$/, async (route) => {
+      await answering;
+      await route.continue();
+    });
+    await openWindow(page, bridge, "settings");
+    await page.getByRole("tab", { name: "アプリ" }).click();
+
+    const active = page.getByRole("button", { name: /アプリ一覧/ });
+    await expect(page.getByText("読み込み中…")).toBeVisible();
+    await expect(active).toHaveText("アプリ一覧");
+    await expect(page.getByRole("button", { name: /除外アプリ/ })).toHaveText("除外アプリ");
+    await expect(page.getByText("ここにドロップして登録")).toHaveCount(0);
+    await expect(page.getByText("アプリが登録されていません")).toHaveCount(0);
+
+    answer();
+    await expect(active).toContainText("(2)");
+    await expect(page.getByText("読み込み中…")).toHaveCount(0);
+    await expect(page.getByTestId("item-row")).toHaveCount(2);
+  });
+
+  test("apps: every item of a catalogue of 1,500 is listed, a page at a time, and can be renamed and excluded", async ({
+    bridge,
+    page,
+  }) => {
+    test.skip(
+      ON_WINDOWS,
+      "1,500 copies of the marker program take minutes under Wine; the paging is the page's own",
+    );
+    test.setTimeout(120_000);
+    const names = Array.from({ length: 1500 }, (_, i) => `app-${String(i).padStart(4, "0")}`);
+    const { folder } = await makeToolFolder(bridge, names);
+    await bridge.call("add_folder", { path: folder });
+    await openWindow(page, bridge, "settings");
+    await page.getByRole("tab", { name: "アプリ" }).click();
+    // A debug build answers this many items with their icons in seconds on a busy machine.
+    await expect(page.getByRole("button", { name: /アプリ一覧/ })).toContainText("(1500)", {
+      timeout: 30_000,
+    });
+    await expect(page.getByText("すべて選択 (1500件)")).toBeVisible();
+
+    const rowNames = page.getByTestId("item-row").getByTitle("クリックで名前を変更");
+    const range = page.getByTestId("page-range");
+    const next = page.getByRole("button", { name: "次へ ›" });
+    const seen: string[] = [];
+    for (let first = 1; first <= 1500; first += 100) {
+      await expect(range).toHaveText(`${first}–${first + 99} / 1500件`);
+      seen.push(...(await rowNames.allTextContents()));
+      if (first < 1401) await next.click();
+    }
+    await expect(next).toBeDisabled();
+    expect(seen).toEqual(names.map(toolName));
+
+    // The last item by name, far beyond the launcher's home list.
+    const last = page.getByTestId("item-row").filter({ hasText: toolName("app-1499") });
+    await last.getByTitle("クリックで名前を変更").click();
+    await page.getByRole("textbox", { name: "名前" }).fill("Last one");
+    await page.getByRole("textbox", { name: "名前" }).press("Enter");
+    const renamed = page.getByTestId("item-row").filter({ hasText: "Last one" });
+    await expect(renamed).toHaveCount(1);
+    await renamed.getByTitle("除外").click();
+    await expect(page.getByRole("button", { name: /アプリ一覧/ })).toContainText("(1499)");
+    await expect(page.getByRole("button", { name: /除外アプリ/ })).toContainText("(1)");
+    await expect(range).toHaveText("1401–1499 / 1499件");
+    expect((await bridge.call<{ name: string }[]>("get_excluded_apps")).map((app) => app.name)).toEqual([
+      "Last one",
+    ]);
+
+    // The filter searches the whole list and starts again at its first page.
+    const filter = page.getByPlaceholder("アプリを検索...");
+    await filter.fill("app-0");
+    await expect(range).toHaveText("1–100 / 1000件");
+    await filter.fill("app-123");
+    await expect(rowNames).toHaveText(names.slice(1230, 1240).map(toolName));
+    await expect(range).toHaveCount(0);
   });
 
   test("apps: exclude, restore, rename, tag and bulk exclude", async ({ bridge, page }) => {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState, type MouseEvent } from "react";
+import { useCallback, useEffect, useRef, useState, type MouseEvent, type ReactNode } from "react";
 
 import type { AppRecord, SectionConfig } from "../types";
 import {
@@ -64,6 +64,7 @@ export function HomeGrid({
   onRunAsAdmin = runAsAdmin,
   onCursor,
   cursor = null,
+  empty,
 }: {
   recentApps: AppRecord[];
   frequentApps: AppRecord[];
@@ -83,6 +84,8 @@ export function HomeGrid({
   onCursor?: (cell: string) => void;
   // The tile the arrow keys moved to ("recent:0", "pinned:7"), or none.
   cursor?: string | null;
+  // Shown in place of the grid while it has no tile to show.
+  empty: ReactNode;
 }) {
   const [menu, setMenu] = useState<GridMenu | null>(null);
   const [tagBar, setTagBar] = useState<{ app: AppRecord; text: string } | null>(null);
@@ -157,13 +160,7 @@ export function HomeGrid({
     };
   }, [hasCandidate, pointerMove, pointerUp]);
 
-  if (recentApps.length === 0 && frequentApps.length === 0 && !anyPinned) {
-    return (
-      <div className="px-5 py-8 text-center text-sm text-[#9ca3af] dark:text-[#6b7280]">
-        フォルダを追加してアプリを登録してください
-      </div>
-    );
-  }
+  if (recentApps.length === 0 && frequentApps.length === 0 && !anyPinned) return empty;
 
   const openMenu = (app: AppRecord, pinned: boolean) => (event: MouseEvent) => {
     event.preventDefault();

@@ -14,6 +14,7 @@ import type { CommandCall } from "../commands";
 import { askDesktop } from "../desktop";
 import { GearIcon } from "../icons";
 import { DEFAULT_SECTIONS, type AppRecord, type SectionConfig, type Settings } from "../types";
+import { EmptyHome } from "./EmptyHome";
 import { arrowDirection, homeCells, isMenuKey, moveCursor } from "./gridNav";
 import { HomeGrid } from "./HomeGrid";
 import { useKeepSearchFocus } from "./keepSearchFocus";
@@ -104,6 +105,8 @@ export function LauncherView() {
   const [dropHighlight, setDropHighlight] = useState(false);
   const [gridCursor, setGridCursor] = useState<string | null>(null);
   const [showings, setShowings] = useState(0);
+  // Unknown until the first home answer: neither the first-start offer nor the search hint before.
+  const [catalogueEmpty, setCatalogueEmpty] = useState<boolean | null>(null);
   const [message, showMessage] = useMessage();
 
   const settingsCache = useRef<Settings | null>(null);
@@ -142,6 +145,7 @@ export function LauncherView() {
     } catch {
       return;
     }
+    setCatalogueEmpty(answer.length === 0);
     const byId = new Map(answer.map((app) => [app.id, app]));
     // A pinned item may lie beyond the most launched hundred: ask for exactly those, and an id
     // that does not come back is gone.
@@ -293,6 +297,11 @@ export function LauncherView() {
     setQueryText(text);
     setHistoryPos(-1);
     setGridCursor(null);
+  };
+
+  const afterMenuImport = (text: string) => {
+    showMessage(text);
+    void refresh();
   };
 
   const savePinned = async (list: string[]) => {
@@ -515,6 +524,11 @@ export function LauncherView() {
             onRunAsAdmin={(app) => void runAsAdmin(app)}
             onCursor={setGridCursor}
             cursor={cursorCell?.key ?? null}
+            empty={
+              catalogueEmpty !== null && (
+                <EmptyHome catalogueEmpty={catalogueEmpty} onImported={afterMenuImport} />
+              )
+            }
           />
         )}
       </div>

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useDeferredValue, useEffect, useState } from "react";
 
 import { invoke } from "../backend";
 import { SettingsBanner, useMessage } from "../Banner";
@@ -6,19 +6,28 @@ import { askDesktop, useDesktop } from "../desktop";
 import { PlusIcon } from "../icons";
 import { splitDropped } from "../launcher/state";
 import type { AppRecord } from "../types";
-import { FILTER_INPUT_CLASS, MUTED, SelectAll } from "./controls";
+import { FILTER_INPUT_CLASS, MUTED, Pager, SelectAll } from "./controls";
 import { DropOverlay, useDrop } from "./DropOverlay";
 import { itemEditors } from "./itemEdits";
 import { ItemRow } from "./ItemRow";
-import { filterItems, isAllSelected, toggleAll, toggleOne } from "./lists";
+import { filterItems, isAllSelected, mergeByName, pageBounds, toggleAll, toggleOne } from "./lists";
 
 type View = "active" | "excluded";
+type Loading = "loading" | "ready" | "failed";
 
-function fetchActive() {
-  return invoke<AppRecord[]>("get_apps", { query: null, limit: 1000 }).catch((error) => {
+// Every application and command of the catalogue, by name. The launcher's own list is cut at a
+// limit; these two are not, so an item beyond any limit can still be renamed or excluded here.
+async function fetchActive() {
+  try {
+    const [apps, commands] = await Promise.all([
+      invoke<AppRecord[]>("get_items_by_type", { itemType: "app" }),
+      invoke<AppRecord[]>("get_items_by_type", { itemType: "command" }),
+    ]);
+    return mergeByName(apps, commands);
+  } catch (error) {
     console.error("Failed to load apps:", error);
     return null;
-  });
+  }
 }
 
 // What the tab asks to be dropped: the program files and shortcuts of each desktop.
@@ -28,7 +37,12 @@ export function AppsTab() {
   const desktop = useDesktop().kind;
   const [active, setActive] = useState<AppRecord[]>([]);
   const [excluded, setExcluded] = useState<AppRecord[]>([]);
+  const [activeLoading, setActiveLoading] = useState<Loading>("loading");
+  const [excludedLoading, setExcludedLoading] = useState<Loading>("loading");
   const [filter, setFilter] = useState("");
+  // Typing stays quick however long the list: the rows follow the field when there is time.
+  const listedFilter = useDeferredValue(filter);
+  const [page, setPage] = useState(0);
   const [view, setView] = useState<View>("active");
   const [selection, setSelection] = useState<Set<string>>(new Set());
   const [message, showMessage] = useMessage();
@@ -40,10 +54,21 @@ export function AppsTab() {
 
   useEffect(() => {
     let live = true;
-    void fetchActive().then((list) => live && list && setActive(list));
+    void fetchActive().then((list) => {
+      if (!live) return;
+      if (list) setActive(list);
+      setActiveLoading(list ? "ready" : "failed");
+    });
     invoke<AppRecord[]>("get_excluded_apps")
-      .then((list) => live && setExcluded(list))
-      .catch((error) => console.error("Failed to load excluded apps:", error));
+      .then((list) => {
+        if (!live) return;
+        setExcluded(list);
+        setExcludedLoading("ready");
+      })
+      .catch((error) => {
+        console.error("Failed to load excluded apps:", error);
+        if (live) setExcludedLoading("failed");
+      });
     return () => {
       live = false;
     };
@@ -74,11 +99,18 @@ export function AppsTab() {
   const dropHighlight = useDrop(onDrop);
 
   const list = view === "active" ? active : excluded;
-  const listed = filterItems(list, filter, true);
+  const loading = view === "active" ? activeLoading : excludedLoading;
+  const listed = filterItems(list, listedFilter, true);
+  const bounds = pageBounds(listed.length, page);
 
   const switchView = (next: View) => {
     setView(next);
     setSelection(new Set());
+    setPage(0);
+  };
+  const changeFilter = (text: string) => {
+    setFilter(text);
+    setPage(0);
   };
   const patch = (id: string, change: Partial<AppRecord>) => {
     const apply = (apps: AppRecord[]) => apps.map((app) => (app.id === id ? { ...app, ...change } : app));
@@ -145,7 +177,7 @@ export function AppsTab() {
     setSelection(new Set());
   };
 
-  const viewButton = (id: View, label: string, count: number) => (
+  const viewButton = (id: View, label: string, count: number, state: Loading) => (
     <button
       type="button"
       aria-pressed={view === id}
@@ -154,24 +186,25 @@ export function AppsTab() {
         view === id ? "bg-white font-medium shadow dark:bg-[#374151]" : ""
       }`}
     >
-      {label} <span className={`text-xs ${MUTED}`}>({count})</span>
+      {label}
+      {state === "ready" && <span className={`ml-1 text-xs ${MUTED}`}>({count})</span>}
     </button>
   );
 
-  const showDropArea = view === "active" && active.length === 0 && filter === "";
+  const showDropArea = loading === "ready" && view === "active" && active.length === 0 && filter === "";
 
   return (
     <div className="flex flex-col gap-3">
       <SettingsBanner message={message} />
       <div className="flex self-start rounded-lg bg-[#f3f4f6] p-[2px] dark:bg-[#1f2937]">
-        {viewButton("active", "アプリ一覧", active.length)}
-        {viewButton("excluded", "除外アプリ", excluded.length)}
+        {viewButton("active", "アプリ一覧", active.length, activeLoading)}
+        {viewButton("excluded", "除外アプリ", excluded.length, excludedLoading)}
       </div>
       <div className="flex gap-2">
         <input
           value={filter}
           placeholder="アプリを検索..."
-          onChange={(event) => setFilter(event.target.value)}
+          onChange={(event) => changeFilter(event.target.value)}
           className={FILTER_INPUT_CLASS}
         />
         {selection.size > 0 && (
@@ -184,14 +217,18 @@ export function AppsTab() {
           </button>
         )}
       </div>
-      {listed.length > 0 && (
+      {loading === "ready" && listed.length > 0 && (
         <SelectAll
           count={listed.length}
           checked={isAllSelected(selection, listed)}
           onToggle={() => setSelection(toggleAll(selection, listed))}
         />
       )}
-      {showDropArea ? (
+      {loading !== "ready" ? (
+        <div aria-busy={loading === "loading"} className={`py-6 text-center text-sm ${MUTED}`}>
+          {loading === "loading" ? "読み込み中…" : "一覧を読み込めませんでした"}
+        </div>
+      ) : showDropArea ? (
         <div
           className={`flex flex-col items-center gap-1 rounded-xl border-2 border-dashed border-[#d1d5db] p-8 dark:border-[#4b5563] ${MUTED}`}
         >
@@ -200,8 +237,8 @@ export function AppsTab() {
           <div className="text-xs">またはフォルダタブからフォルダを追加</div>
         </div>
       ) : listed.length > 0 ? (
-        <div className="flex max-h-[360px] flex-col gap-1 overflow-y-auto">
-          {listed.map((app) => (
+        <div key={bounds.page} className="flex max-h-[360px] flex-col gap-1 overflow-y-auto">
+          {listed.slice(bounds.first, bounds.end).map((app) => (
             <ItemRow
               key={app.id}
               app={app}
@@ -224,6 +261,7 @@ export function AppsTab() {
               : "アプリが登録されていません"}
         </div>
       )}
+      {loading === "ready" && <Pager bounds={bounds} total={listed.length} onPage={setPage} />}
       {dropHighlight && <DropOverlay text={`${DROPPABLE[desktop]}をドロップして登録`} />}
     </div>
   );

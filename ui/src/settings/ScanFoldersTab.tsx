@@ -4,27 +4,12 @@ import { invoke, pickFolder } from "../backend";
 import { SettingsBanner, useMessage } from "../Banner";
 import { useConfirm } from "./ConfirmDialog";
 import { useDesktop } from "../desktop";
+import { MENU_TEXTS, importMenu, readDesktopMenus, type DesktopMenu } from "../desktopMenus";
 import { CheckIcon, TrashIcon, UserIcon, UsersIcon } from "../icons";
-import type { AddFolderResult, Folder, StartMenuPaths } from "../types";
+import type { AddFolderResult, Folder } from "../types";
 import { MUTED } from "./controls";
 import { formatScanTime } from "./lists";
 import { pickerStartFolder, readLastPicked, rememberLastPicked } from "./pickerStart";
-
-// The desktop's menu of applications, by the name its users know it by.
-const MENU_TEXTS = {
-  windows: {
-    allUsers: "スタートメニュー（全ユーザー）",
-    currentUser: "スタートメニュー（個人）",
-    heading: "スタートメニューから登録",
-    description: "Windowsのスタートメニューに登録されたアプリを一括で取り込みます",
-  },
-  linux: {
-    allUsers: "アプリケーションメニュー（全ユーザー）",
-    currentUser: "アプリケーションメニュー（個人）",
-    heading: "アプリケーションメニューから登録",
-    description: "アプリケーションメニューに表示されるアプリ（Flatpak・Snap を含む）を一括で取り込みます",
-  },
-} as const;
 
 export function isRegistered(folders: readonly Folder[], path: string): boolean {
   const lower = path.toLowerCase();
@@ -46,7 +31,7 @@ export function ScanFoldersTab() {
   const menu = MENU_TEXTS[useDesktop().kind];
   const [folders, setFolders] = useState<Folder[]>([]);
   const [rescanning, setRescanning] = useState<string | null>(null);
-  const [startMenu, setStartMenu] = useState<StartMenuPaths>({ all_users: null, current_user: null });
+  const [menus, setMenus] = useState<DesktopMenu[]>([]);
   const [importing, setImporting] = useState<string | null>(null);
   const [message, showMessage] = useMessage();
   const [confirmDialog, confirm] = useConfirm();
@@ -59,21 +44,21 @@ export function ScanFoldersTab() {
   useEffect(() => {
     let live = true;
     void fetchFolders().then((list) => live && list && setFolders(list));
-    invoke<StartMenuPaths>("get_startmenu_paths")
-      .then((paths) => live && setStartMenu(paths))
+    readDesktopMenus()
+      .then((offered) => live && setMenus(offered))
       .catch(() => {});
     return () => {
       live = false;
     };
   }, []);
 
-  const importStartMenu = async (label: string, path: string) => {
-    setImporting(label);
+  const importStartMenu = async (offered: DesktopMenu) => {
+    setImporting(offered.label);
     try {
-      const added = await invoke<AddFolderResult>("add_folder", { path });
+      const added = await importMenu(offered);
       setFolders((known) => withFolder(known, added.folder));
       await loadFolders();
-      showMessage(`「${label}」から ${added.app_count} 件のアプリを登録しました`);
+      showMessage(`「${offered.label}」から ${added.app_count} 件のアプリを登録しました`);
     } catch (error) {
       console.error("Failed to add start menu:", error);
       showMessage("追加に失敗しました");
@@ -131,7 +116,8 @@ export function ScanFoldersTab() {
     }
   };
 
-  const startMenuButton = (label: string, path: string, allUsers: boolean) => {
+  const startMenuButton = (offered: DesktopMenu) => {
+    const { label, path, allUsers } = offered;
     const registered = isRegistered(folders, path);
     const title = registered ? "登録済み" : importing === label ? "登録中..." : `${label}のアプリを一括登録`;
     return (
@@ -139,7 +125,7 @@ export function ScanFoldersTab() {
         key={label}
         type="button"
         disabled={importing !== null || registered}
-        onClick={() => void importStartMenu(label, path)}
+        onClick={() => void importStartMenu(offered)}
         className={`flex w-full items-center gap-3 rounded-xl border p-3 text-left ${
           registered
             ? "border-[#bbf7d0] bg-[#f0fdf4] opacity-70 dark:border-[#14532d] dark:bg-[#14532d33]"
@@ -168,14 +154,11 @@ export function ScanFoldersTab() {
     <div className="flex flex-col gap-6">
       <SettingsBanner message={message} />
       {confirmDialog}
-      {(startMenu.all_users || startMenu.current_user) && (
+      {menus.length > 0 && (
         <div>
           <h2 className="text-lg font-semibold">{menu.heading}</h2>
           <div className={`mb-3 text-xs ${MUTED}`}>{menu.description}</div>
-          <div className="flex flex-col gap-2">
-            {startMenu.all_users && startMenuButton(menu.allUsers, startMenu.all_users, true)}
-            {startMenu.current_user && startMenuButton(menu.currentUser, startMenu.current_user, false)}
-          </div>
+          <div className="flex flex-col gap-2">{menus.map(startMenuButton)}</div>
         </div>
       )}
 

@@ -1,7 +1,16 @@
 import { describe, expect, it } from "vitest";
 
 import type { AppRecord } from "../types";
-import { filterItems, formatScanTime, isAllSelected, relayoutPinned, toggleAll, toggleOne } from "./lists";
+import {
+  filterItems,
+  formatScanTime,
+  isAllSelected,
+  mergeByName,
+  pageBounds,
+  relayoutPinned,
+  toggleAll,
+  toggleOne,
+} from "./lists";
 
 const item = (id: string, name: string, tags: string[] = [], exe_path = `/x/${id}`) =>
   ({ id, name, tags, exe_path }) as AppRecord;
@@ -41,6 +50,26 @@ describe("selections", () => {
     const once = toggleOne(new Set(["a"]), "b");
     expect([...once]).toEqual(["a", "b"]);
     expect([...toggleOne(once, "a")]).toEqual(["b"]);
+  });
+});
+
+describe("long lists", () => {
+  it("applications and commands, each by name, become one list by name", () => {
+    const apps = [item("a1", "Alpha"), item("a2", "Zed")];
+    const commands = [item("c1", "Alpha"), item("c2", "build"), item("c3", "Mail")];
+    expect(mergeByName(apps, commands).map((i) => i.id)).toEqual(["a1", "c1", "c3", "a2", "c2"]);
+  });
+
+  it.each([
+    // total, page asked, size: the page kept, the page count and the rows [first, end)
+    [0, 0, 100, { page: 0, pages: 1, first: 0, end: 0 }],
+    [1487, 0, 100, { page: 0, pages: 15, first: 0, end: 100 }],
+    [1487, 14, 100, { page: 14, pages: 15, first: 1400, end: 1487 }],
+    [1487, 15, 100, { page: 14, pages: 15, first: 1400, end: 1487 }],
+    [200, 2, 100, { page: 1, pages: 2, first: 100, end: 200 }],
+    [5, -1, 100, { page: 0, pages: 1, first: 0, end: 5 }],
+  ])("%i items, page %i of %i each: %j", (total, page, size, bounds) => {
+    expect(pageBounds(total, page, size)).toEqual(bounds);
   });
 });
 

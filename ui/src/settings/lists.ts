@@ -15,6 +15,30 @@ export function filterItems(items: AppRecord[], filter: string, matchPath: boole
   );
 }
 
+// Lists that arrive each in name order, as one list in name order; equal names keep the order of the
+// lists given.
+export function mergeByName(...lists: AppRecord[][]): AppRecord[] {
+  return lists.flat().sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+}
+
+// A long list is shown a page at a time, so that a catalogue of thousands stays quick to filter and
+// every item can still be reached. The page asked for is kept within the list: after the list shrank
+// it is its last page.
+export const PAGE_SIZE = 100;
+
+export interface PageBounds {
+  page: number;
+  pages: number;
+  first: number;
+  end: number;
+}
+
+export function pageBounds(total: number, page: number, size: number = PAGE_SIZE): PageBounds {
+  const pages = Math.max(1, Math.ceil(total / size));
+  const kept = Math.min(Math.max(page, 0), pages - 1);
+  return { page: kept, pages, first: kept * size, end: Math.min(total, (kept + 1) * size) };
+}
+
 export function isAllSelected(selection: ReadonlySet<string>, listed: readonly AppRecord[]): boolean {
   return selection.size === listed.length;
 }
