@@ -220,6 +220,17 @@ test.describe("item management tabs", () => {
     await expect(row).toContainText("ビルド");
     await expect(row).toContainText("make all …");
     await expect(row).not.toContainText("cmd://");
+
+    // Excluded here, it is listed here again after the tab is read afresh, and restored here.
+    await row.getByTitle("除外").click();
+    await page.getByRole("tab", { name: "一般" }).click();
+    await page.getByRole("tab", { name: "アプリ" }).click();
+    await expect(page.getByRole("button", { name: /アプリ一覧/ })).toContainText("(0)");
+    await page.getByRole("button", { name: /除外アプリ/ }).click();
+    await expect(row).toContainText("ビルド");
+    await row.getByTitle("復旧").click();
+    await expect(page.getByRole("button", { name: /除外アプリ/ })).toContainText("(0)");
+    expect(await bridge.call("get_items_by_type", { itemType: "command" })).toHaveLength(1);
   });
 
   test("commands: add, run, edit and delete through the editor", async ({ bridge, page }) => {

@@ -13,6 +13,7 @@ export interface PageCommands {
   get_apps_by_ids: { appIds: string[] };
   get_items_by_type: { itemType: ItemType };
   get_excluded_apps: NoArguments;
+  get_excluded_items_by_type: { itemType: ItemType };
 
   get_folders: NoArguments;
   add_folder: { path: string };

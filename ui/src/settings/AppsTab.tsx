@@ -30,6 +30,15 @@ async function fetchActive() {
   }
 }
 
+// The excluded applications and commands, by name: a command excluded here is restored here too.
+async function fetchExcluded() {
+  const [apps, commands] = await Promise.all([
+    invoke<AppRecord[]>("get_excluded_apps"),
+    invoke<AppRecord[]>("get_excluded_items_by_type", { itemType: "command" }),
+  ]);
+  return mergeByName(apps, commands);
+}
+
 // What the tab asks to be dropped: the program files and shortcuts of each desktop.
 const DROPPABLE = { windows: "exe / lnk ファイル", linux: "プログラムまたは .desktop ファイル" } as const;
 
@@ -59,7 +68,7 @@ export function AppsTab() {
       if (list) setActive(list);
       setActiveLoading(list ? "ready" : "failed");
     });
-    invoke<AppRecord[]>("get_excluded_apps")
+    fetchExcluded()
       .then((list) => {
         if (!live) return;
         setExcluded(list);
