@@ -99,8 +99,8 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
   // One read-merge-write at a time: a grid change must be on file before the next one re-lays it out.
   const queue = useRef<Promise<void>>(Promise.resolve());
 
-  const readTriggerStatus = async () => {
-    const edits = triggerEdits.current;
+  // `edits`: the count when the save that asks began, so that a trigger picked meanwhile wins.
+  const readTriggerStatus = async (edits: number) => {
     try {
       const status = await invoke<TriggerStatus>("get_trigger_status");
       if (edits === triggerEdits.current) setTriggerStatus(status);
@@ -156,14 +156,15 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
   };
 
   const save = async (next: Settings, failurePrefix: string | null) => {
+    const edits = triggerEdits.current;
     try {
       await invoke("update_settings", { settings: next });
-      await readTriggerStatus();
+      await readTriggerStatus(edits);
       return;
     } catch (error) {
       if (failurePrefix) console.error(failurePrefix, error);
       else console.error(error);
-      await readTriggerStatus();
+      await readTriggerStatus(edits);
       const file = await readFile();
       const trigger = file ? refusedTrigger(next, file) : null;
       // Only while the user has not picked another trigger since.
