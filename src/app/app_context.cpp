@@ -2,7 +2,7 @@
 
 namespace quill {
 
-Status apply_trigger(AppContext& context, std::string_view trigger)
+TriggerStatus apply_trigger(AppContext& context, std::string_view trigger)
 {
     return apply_hotkey(context.platform, context.trigger_mode, trigger, context.on_trigger);
 }

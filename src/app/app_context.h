@@ -38,6 +38,6 @@ struct AppContext : CoreServices {
 
 // Makes `trigger` the trigger in force: a key combination calls `on_trigger` on each press, a single
 // key name switches the key watcher to double taps of that key.
-Status apply_trigger(AppContext& context, std::string_view trigger);
+TriggerStatus apply_trigger(AppContext& context, std::string_view trigger);
 
 } // namespace quill

@@ -11,6 +11,7 @@
 
 #include "core/catalogue/sqlite_handle.h"
 #include "core/guarded.h"
+#include "core/trigger/trigger_failure.h"
 
 namespace quill {
 
@@ -44,6 +45,9 @@ struct AppState {
     // The trigger text in force; empty when the last attempt to apply one failed, so that saving
     // any text (the same one included) applies it again.
     Guarded<std::optional<std::string>> hotkey;
+    // The trigger text last asked for when it could not be put in force (at start or by a save),
+    // for the settings page to say so; cleared once an asked-for trigger is in force.
+    Guarded<std::optional<RefusedTrigger>> refused_trigger;
     Guarded<std::optional<LastBlur>> last_blur;
     // The monitor the last show asked for the launcher. A compositor may place it elsewhere (Wayland
     // ones do as they like); a toggle that finds it shown away from a monitor it already asked for

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/startup/back_end_startup.h"
 #include "app_fixture.h"
 #include "visibility_only_host.h"
 
@@ -83,6 +84,45 @@ TEST(SettingsCommands, TriggerThatCannotBeRegisteredIsTriedAgainWhileNoneIsInFor
     app.platform.shortcut_failure.reset();
     ASSERT_TRUE(app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+K"}})"));
     EXPECT_EQ(Json::parse(read_file(app.paths.settings))["hotkey"], "Ctrl+K");
+}
+
+// What the settings page reads beside the trigger control follows every attempt, wherever it came from.
+TEST(SettingsCommands, TriggerStatusTellsWhatIsInForceAndWhyTheLastOneAskedForIsNot)
+{
+    AppFixture app("Ctrl+Alt+Space");
+    app.platform.shortcut_failure = "held by another program";
+    app.platform.shortcut_taken = true;
+    ::testing::internal::CaptureStderr();
+    apply_initial_trigger(*app.context);
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app.call_json("get_trigger_status", Json::object()), Json::parse(R"({"in_force": null,
+        "refused": {"hotkey": "Ctrl+Alt+Space", "reason": "taken",
+                    "detail": "Failed to register shortcut: held by another program"}})"));
+
+    app.platform.shortcut_failure.reset();
+    ASSERT_TRUE(app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+K"}})"));
+    EXPECT_EQ(
+        app.call_json("get_trigger_status", Json::object()), Json::parse(R"({"in_force": "Ctrl+K", "refused": null})"));
+
+    // A refused save names the text asked for, while the one before stays in force.
+    (void)app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+Nope"}})");
+    EXPECT_EQ(app.call_json("get_trigger_status", Json::object()), Json::parse(R"({"in_force": "Ctrl+K",
+        "refused": {"hotkey": "Ctrl+Nope", "reason": "invalid",
+                    "detail": "Invalid shortcut 'Ctrl+Nope': unknown key `Nope`"}})"));
+    // A save that leaves the trigger alone leaves the report alone too.
+    ASSERT_TRUE(app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+K","theme":"dark"}})"));
+    EXPECT_EQ(app.call_json("get_trigger_status", Json::object())["refused"]["hotkey"], "Ctrl+Nope");
+
+    app.platform.shortcut_failure = "the desktop declined";
+    app.platform.shortcut_taken = false;
+    (void)app.call("update_settings", R"({"settings":{"hotkey":"Ctrl+J"}})");
+    EXPECT_EQ(app.call_json("get_trigger_status", Json::object())["refused"]["reason"], "refused");
+
+    // A trigger that is put in force clears the report.
+    app.platform.shortcut_failure.reset();
+    ASSERT_TRUE(app.call("update_settings", R"({"settings":{"hotkey":"Shift"}})"));
+    EXPECT_EQ(
+        app.call_json("get_trigger_status", Json::object()), Json::parse(R"({"in_force": "Shift", "refused": null})"));
 }
 
 TEST(SettingsCommands, AutostartFailureIsOnlyReportedAndTheSaveGoesOn)

@@ -110,6 +110,7 @@ for (const theme of ["light", "dark"] as const) {
     await bridge.call("rescan_folder", { folderId: tools.id, mode: "add_new" });
 
     const settingsPage = await context.newPage();
+    await settingsPage.clock.install();
     settingsPage.on("console", watch);
     await openWindow(settingsPage, bridge, "settings");
     // The apps tab while its lists are on their way: held back on the test bridge's HTTP.
@@ -139,6 +140,20 @@ for (const theme of ["light", "dark"] as const) {
       await settingsPage.waitForLoadState("networkidle");
       await screenshot(settingsPage, `settings-${name}-${theme}`);
     }
+    // The trigger recorder counting down, and what it says when no key came.
+    await settingsPage.getByRole("tab", { name: "一般", exact: true }).click();
+    await settingsPage.getByRole("button", { name: "キー組み合わせ" }).click();
+    const recorder = settingsPage.getByTestId("hotkey-recorder");
+    await settingsPage.clock.fastForward(3_000);
+    await expect(recorder).toContainText("残り 7 秒");
+    await recorder.scrollIntoViewIfNeeded();
+    await screenshot(settingsPage, `settings-trigger-recording-${theme}`);
+    await settingsPage.clock.fastForward(7_000);
+    await expect(settingsPage.getByTestId("recorder-timed-out")).toBeVisible();
+    await settingsPage.getByTestId("recorder-timed-out").scrollIntoViewIfNeeded();
+    await screenshot(settingsPage, `settings-trigger-timed-out-${theme}`);
+    await settingsPage.getByRole("tab", { name: "コマンド", exact: true }).click();
+
     await settingsPage.getByRole("button", { name: "+ 追加" }).click();
     await expect(settingsPage.getByRole("dialog")).toBeVisible();
     await screenshot(settingsPage, `settings-command-editor-${theme}`);

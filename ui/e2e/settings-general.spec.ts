@@ -205,6 +205,48 @@ test.describe("general settings", () => {
     await expect.poll(async () => (await fileSettings(bridge)).hotkey).toBe("Control");
   });
 
+  test("the recorder ends without a key, by its button or a timeout, and warns of combinations the desktop keeps", async ({
+    bridge,
+    page,
+  }) => {
+    await page.clock.install();
+    await openWindow(page, bridge, "settings");
+    await expect(page.getByTestId("trigger-in-force")).toHaveText("有効なホットキー: Ctrl × 2");
+    const recorder = page.getByTestId("hotkey-recorder");
+    const doubleTap = page.getByRole("button", { name: "Ctrl × 2" });
+
+    await page.getByRole("button", { name: "キー組み合わせ" }).click();
+    await expect(recorder).toContainText("残り 10 秒");
+    await page.getByRole("button", { name: "キャンセル" }).click();
+    await expect(recorder).toBeHidden();
+    await expect(doubleTap).toHaveAttribute("aria-pressed", "true");
+
+    // A press another program holds never arrives: the recorder gives up and says why that may be.
+    await page.getByRole("button", { name: "キー組み合わせ" }).click();
+    await page.clock.fastForward(6_000);
+    await expect(recorder).toContainText("残り 4 秒");
+    await page.clock.fastForward(4_000);
+    await expect(recorder).toBeHidden();
+    await expect(page.getByTestId("recorder-timed-out")).toContainText("他のアプリが使っている組み合わせ");
+    await expect(doubleTap).toHaveAttribute("aria-pressed", "true");
+    expect((await fileSettings(bridge)).hotkey).toBe("Control");
+
+    // Ctrl+Space switches the input method on many Japanese desktops: recorded, with a warning,
+    // whether the desktop then registers it or (without an X display) refuses it.
+    await page.getByRole("button", { name: "キー組み合わせ" }).click();
+    await page.keyboard.press("Control+Space");
+    await expect(recorder).toBeHidden();
+    await expect(page.getByTestId("recorder-timed-out")).toBeHidden();
+    await expect(page.getByTestId("trigger-kept-warning")).toContainText("IME");
+    await expect
+      .poll(
+        async () =>
+          (await fileSettings(bridge)).hotkey === "Ctrl+Space" || (await page.getByRole("alert").isVisible()),
+      )
+      .toBe(true);
+    await expect(page.getByTestId("trigger-kept-warning")).toContainText("IME");
+  });
+
   test("both windows say where an unreadable settings file was kept, until closed", async ({
     bridge,
     page,

@@ -22,6 +22,7 @@ export interface PageCommands {
   get_startmenu_paths: NoArguments;
 
   get_settings: NoArguments;
+  get_trigger_status: NoArguments;
   update_settings: { settings: Settings };
   open_settings_file: NoArguments;
 

@@ -3,6 +3,7 @@
 #include "app/commands/register.h"
 #include "app/window/window_host.h"
 #include "core/text/path_text.h"
+#include "core/trigger/trigger_report.h"
 
 namespace quill {
 
@@ -28,6 +29,11 @@ void register_settings_commands(CommandTable& table)
             tell_pages));
         return nullptr;
     });
+
+    // The trigger in force and the one last refused, read by the settings page when it opens and
+    // after each save: a refusal at start-up is told nowhere else but standard error.
+    table.add("get_trigger_status",
+        [](AppContext& context, const CommandArgs&) -> Result<Json> { return trigger_report(context.state); });
 
     table.add("open_settings_file", [](AppContext& context, const CommandArgs&) -> Result<Json> {
         TRY(settings::open_settings_file(context));

@@ -42,10 +42,15 @@ void apply_initial_trigger(AppContext& context)
     }
     auto applied = apply_trigger(context, trigger);
     if (!applied) {
-        std::cerr << "Failed to apply initial hotkey: " << applied.error() << std::endl;
-        auto in_force = context.state.hotkey.lock();
-        if (!in_force.poisoned())
-            *in_force = std::nullopt;
+        std::cerr << "Failed to apply initial hotkey: " << applied.error().text << std::endl;
+        {
+            auto in_force = context.state.hotkey.lock();
+            if (!in_force.poisoned())
+                *in_force = std::nullopt;
+        }
+        auto refused = context.state.refused_trigger.lock();
+        if (!refused.poisoned())
+            *refused = RefusedTrigger { trigger, applied.error() };
     }
 }
 

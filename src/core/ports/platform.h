@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -49,6 +50,19 @@ enum class ScriptKind {
 // cannot be seen, and a combination needs the desktop's own shortcut service or a shortcut the user
 // binds to the program's --toggle.
 enum class DesktopKind { Windows, X11, Wayland };
+
+// A combination the desktop would not register. `taken` when another program holds it, which the
+// user can do something about by choosing another.
+struct ShortcutRefusal {
+    std::string text;
+    bool taken = false;
+};
+using ShortcutStatus = std::expected<void, ShortcutRefusal>;
+
+inline std::unexpected<ShortcutRefusal> refuse_shortcut(std::string text, bool taken = false)
+{
+    return std::unexpected(ShortcutRefusal { std::move(text), taken });
+}
 
 struct StartMenuPaths {
     std::optional<std::string> all_users;
@@ -137,7 +151,8 @@ struct Platform {
     virtual Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) = 0;
 
     // Global key combination facility; `on_press` runs on whatever thread the facility calls it from.
-    virtual Status register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) = 0;
+    virtual ShortcutStatus register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press)
+        = 0;
     virtual void unregister_global_shortcuts() = 0;
 
     virtual DesktopKind desktop_kind() = 0;

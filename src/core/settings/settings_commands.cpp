@@ -51,7 +51,7 @@ Status update_settings(CoreServices& context, const Settings& updated, const App
         auto applied = apply_trigger(updated.hotkey);
         std::optional<std::string> now_in_force = updated.hotkey;
         if (!applied) {
-            trigger_error = applied.error();
+            trigger_error = applied.error().text;
             // The failed attempt released the trigger that worked. With none in force the next save
             // applies again, even with the same text, rather than report a trigger that is not there.
             now_in_force = std::nullopt;
@@ -59,9 +59,14 @@ Status update_settings(CoreServices& context, const Settings& updated, const App
                 now_in_force = in_force_before;
             to_save.hotkey = last_working_trigger(context, in_force_before, updated.hotkey);
         }
-        auto in_force = context.state.hotkey.lock();
-        if (!in_force.poisoned())
-            *in_force = now_in_force;
+        {
+            auto in_force = context.state.hotkey.lock();
+            if (!in_force.poisoned())
+                *in_force = now_in_force;
+        }
+        auto refused = context.state.refused_trigger.lock();
+        if (!refused.poisoned())
+            *refused = applied ? std::nullopt : std::optional(RefusedTrigger { updated.hotkey, applied.error() });
     }
 
     apply_autostart(context.platform, updated.autostart);

@@ -7,6 +7,7 @@
 #include "core/result.h"
 #include "core/services.h"
 #include "core/settings/settings.h"
+#include "core/trigger/trigger_failure.h"
 
 namespace quill::settings {
 
@@ -17,7 +18,7 @@ void apply_autostart(Platform& platform, bool enabled);
 Result<Settings> get_settings(CoreServices& context);
 
 // Makes a trigger text the one in force. The application owns the trigger machinery and passes it in.
-using ApplyTrigger = std::function<Status(std::string_view trigger)>;
+using ApplyTrigger = std::function<TriggerStatus(std::string_view trigger)>;
 
 // Told where the bytes of a settings file that could not be read were kept before it was replaced.
 using TellKeptCopy = std::function<void(const std::filesystem::path& copy)>;

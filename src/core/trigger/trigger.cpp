@@ -26,17 +26,21 @@ DoubleTapKey double_tap_key_for(std::string_view trigger)
     return DoubleTapKey::Control;
 }
 
-Status apply_hotkey(Platform& platform, TriggerMode& mode, std::string_view trigger, std::function<void()> on_trigger)
+TriggerStatus apply_hotkey(
+    Platform& platform, TriggerMode& mode, std::string_view trigger, std::function<void()> on_trigger)
 {
     if (is_key_combination_text(trigger)) {
         mode.combination_active.store(true, std::memory_order_relaxed);
         platform.unregister_global_shortcuts();
         auto combination = parse_key_combination(trigger);
         if (!combination)
-            return fail("Invalid shortcut '" + std::string(trigger) + "': " + combination.error());
+            return std::unexpected(TriggerFailure { TriggerFailureKind::Invalid,
+                "Invalid shortcut '" + std::string(trigger) + "': " + combination.error() });
         auto registered = platform.register_global_shortcut(*combination, std::move(on_trigger));
         if (!registered)
-            return fail("Failed to register shortcut: " + registered.error());
+            return std::unexpected(
+                TriggerFailure { registered.error().taken ? TriggerFailureKind::Taken : TriggerFailureKind::Refused,
+                    "Failed to register shortcut: " + registered.error().text });
         return {};
     }
     // The key is stored before double taps are re-armed, so the watcher never reads a stale key.

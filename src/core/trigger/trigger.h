@@ -7,6 +7,7 @@
 
 #include "core/ports/platform.h"
 #include "core/result.h"
+#include "core/trigger/trigger_failure.h"
 
 namespace quill {
 
@@ -27,6 +28,7 @@ DoubleTapKey double_tap_key_for(std::string_view trigger);
 
 // Makes `trigger` the trigger in force. A combination replaces any registered one and calls
 // `on_trigger` on each press; a single key switches to double taps and leaves no combination.
-Status apply_hotkey(Platform& platform, TriggerMode& mode, std::string_view trigger, std::function<void()> on_trigger);
+TriggerStatus apply_hotkey(
+    Platform& platform, TriggerMode& mode, std::string_view trigger, std::function<void()> on_trigger);
 
 } // namespace quill

@@ -213,12 +213,12 @@ Result<std::vector<std::uint8_t>> FakePlatform::encode_png(const RgbaImage& imag
     return bytes;
 }
 
-Status FakePlatform::register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press)
+ShortcutStatus FakePlatform::register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press)
 {
     std::lock_guard lock(mutex_);
     calls_.shortcuts_registered.push_back(key_combination_text(combination));
     if (shortcut_failure)
-        return fail(*shortcut_failure);
+        return refuse_shortcut(*shortcut_failure, shortcut_taken);
     shortcut_handler_ = std::move(on_press);
     return {};
 }

@@ -26,6 +26,8 @@ public:
     std::optional<std::string> open_failure;
     std::optional<std::string> autostart_failure;
     std::optional<std::string> shortcut_failure;
+    // Whether that failure says another program holds the combination.
+    bool shortcut_taken = false;
     // What each shortcut leads to: ".lnk" files behave as Windows links (the item opens the
     // program), ".desktop" files as Linux entries (the item opens what `opens` says).
     std::map<std::filesystem::path, ShortcutTarget> shortcuts;
@@ -92,7 +94,7 @@ public:
     std::optional<RgbaImage> file_icon(const std::filesystem::path& file) override;
     // Not a real PNG: a short header and the raw pixels, enough to tell images apart in tests.
     Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) override;
-    Status register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) override;
+    ShortcutStatus register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) override;
     void unregister_global_shortcuts() override;
 
 private:

@@ -111,13 +111,18 @@ DesktopKind LinuxPlatform::desktop_kind()
     return linux_desktop::is_wayland_session() ? DesktopKind::Wayland : DesktopKind::X11;
 }
 
-Status LinuxPlatform::register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press)
+ShortcutStatus LinuxPlatform::register_global_shortcut(
+    const KeyCombination& combination, std::function<void()> on_press)
 {
     // A Wayland compositor shows X clients' key grabs only the keys typed into X windows; where its
     // portal offers global shortcuts, the combination is bound there. Elsewhere the grab stays:
     // through XWayland it still hides the launcher while the launcher has the keyboard.
-    if (linux_desktop::is_wayland_session() && linux_desktop::portal_offers_global_shortcuts())
-        return linux_desktop::bind_portal_shortcut(combination, std::move(on_press));
+    if (linux_desktop::is_wayland_session() && linux_desktop::portal_offers_global_shortcuts()) {
+        auto bound = linux_desktop::bind_portal_shortcut(combination, std::move(on_press));
+        if (!bound)
+            return refuse_shortcut(bound.error());
+        return {};
+    }
     return linux_desktop::grab_key_combination(combination, std::move(on_press));
 }
 

@@ -49,7 +49,7 @@ public:
     std::optional<RgbaImage> file_icon(const std::filesystem::path& file) override;
     Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) override;
 
-    Status register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) override;
+    ShortcutStatus register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) override;
     void unregister_global_shortcuts() override;
 
 private:

@@ -41,11 +41,11 @@ int on_x_error(Display* display, XErrorEvent* error)
 
 class KeyGrabber {
 public:
-    Status grab(const KeyCombination& combination, std::function<void()> on_press)
+    ShortcutStatus grab(const KeyCombination& combination, std::function<void()> on_press)
     {
         std::lock_guard lock(mutex_);
         if (auto opened = open(); !opened)
-            return opened;
+            return refuse_shortcut(opened.error());
         release_locked();
         if (auto grabbed = grab_locked(combination); !grabbed)
             return grabbed;
@@ -63,11 +63,11 @@ public:
 
 private:
     // Grabs the keys that type the combination's main key on the layout in force now.
-    Status grab_locked(const KeyCombination& combination)
+    ShortcutStatus grab_locked(const KeyCombination& combination)
     {
         auto keys = find_x11_keys(display_, combination.key);
         if (keys.empty())
-            return fail("the key " + combination.key + " is not on this keyboard");
+            return refuse_shortcut("the key " + combination.key + " is not on this keyboard");
         unsigned own_modifiers = (combination.ctrl ? ControlMask : 0U) | (combination.alt ? Mod1Mask : 0U)
             | (combination.shift ? ShiftMask : 0U) | (combination.super ? Mod4Mask : 0U);
         unsigned num_lock = num_lock_mask();
@@ -97,8 +97,8 @@ private:
             grabbed_.push_back({ key.keycode, std::move(variants) });
         }
         if (grabbed_.empty())
-            return fail(
-                "the combination " + key_combination_text(combination) + " is already taken by another program");
+            return refuse_shortcut(
+                "the combination " + key_combination_text(combination) + " is already taken by another program", true);
         return {};
     }
 
@@ -110,7 +110,7 @@ private:
             return;
         ungrab_locked();
         if (auto grabbed = grab_locked(*combination_); !grabbed)
-            log_debug("trigger: after the keyboard layout changed, " + grabbed.error());
+            log_debug("trigger: after the keyboard layout changed, " + grabbed.error().text);
     }
 
     Status open()
@@ -271,7 +271,7 @@ KeyGrabber& grabber()
 
 } // namespace
 
-Status grab_key_combination(const KeyCombination& combination, std::function<void()> on_press)
+ShortcutStatus grab_key_combination(const KeyCombination& combination, std::function<void()> on_press)
 {
     return grabber().grab(combination, std::move(on_press));
 }

@@ -3,7 +3,8 @@
 
 namespace quill {
 
-Status WindowsPlatform::register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press)
+ShortcutStatus WindowsPlatform::register_global_shortcut(
+    const KeyCombination& combination, std::function<void()> on_press)
 {
     return hotkeys_->add(combination, std::move(on_press));
 }

@@ -34,7 +34,7 @@ UINT modifiers_of(const KeyCombination& combination)
 struct HotkeyThread::Request {
     const KeyCombination* combination = nullptr;
     std::function<void()> on_press;
-    std::promise<Status> done;
+    std::promise<ShortcutStatus> done;
 };
 
 HotkeyThread::HotkeyThread()
@@ -51,7 +51,7 @@ HotkeyThread::~HotkeyThread()
     thread_.join();
 }
 
-Status HotkeyThread::add(const KeyCombination& combination, std::function<void()> on_press)
+ShortcutStatus HotkeyThread::add(const KeyCombination& combination, std::function<void()> on_press)
 {
     Request request { &combination, std::move(on_press), {} };
     return send(request);
@@ -65,11 +65,11 @@ void HotkeyThread::remove_all()
         done.wait();
 }
 
-Status HotkeyThread::send(Request& request)
+ShortcutStatus HotkeyThread::send(Request& request)
 {
     auto done = request.done.get_future();
     if (!PostThreadMessageW(thread_id_, add_message, 0, reinterpret_cast<LPARAM>(&request)))
-        return fail(last_error_text());
+        return refuse_shortcut(last_error_text());
     return done.get();
 }
 
@@ -90,12 +90,13 @@ void HotkeyThread::run(std::promise<unsigned long>& started)
             auto& request = *reinterpret_cast<Request*>(message.lParam);
             auto key = key_stroke_for(request.combination->key);
             if (!key) {
-                request.done.set_value(fail("this keyboard has no key '" + request.combination->key + "'"));
+                request.done.set_value(refuse_shortcut("this keyboard has no key '" + request.combination->key + "'"));
                 continue;
             }
             const UINT modifiers = modifiers_of(*request.combination) | key->modifiers;
             if (!RegisterHotKey(nullptr, next_id, modifiers, key->virtual_key)) {
-                request.done.set_value(fail(last_error_text()));
+                const bool taken = GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED;
+                request.done.set_value(refuse_shortcut(last_error_text(), taken));
                 continue;
             }
             handlers.emplace(next_id++, std::move(request.on_press));

@@ -4,7 +4,7 @@
 #include <future>
 #include <thread>
 
-#include "core/result.h"
+#include "core/ports/platform.h"
 #include "core/trigger/key_combination.h"
 
 namespace quill::windows_desktop {
@@ -20,13 +20,13 @@ public:
     HotkeyThread& operator=(const HotkeyThread&) = delete;
 
     // Fails with the system's reason, for instance when another program holds the combination.
-    Status add(const KeyCombination& combination, std::function<void()> on_press);
+    ShortcutStatus add(const KeyCombination& combination, std::function<void()> on_press);
     void remove_all();
 
 private:
     struct Request;
     void run(std::promise<unsigned long>& started);
-    Status send(Request& request);
+    ShortcutStatus send(Request& request);
 
     std::thread thread_;
     unsigned long thread_id_ = 0;

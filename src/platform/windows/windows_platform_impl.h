@@ -56,7 +56,7 @@ public:
     Result<std::vector<std::uint8_t>> encode_png(const RgbaImage& image) override;
 
     // global_shortcuts.cpp
-    Status register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) override;
+    ShortcutStatus register_global_shortcut(const KeyCombination& combination, std::function<void()> on_press) override;
     void unregister_global_shortcuts() override;
 
 private:

@@ -81,13 +81,18 @@ TEST(ApplyHotkey, FailuresAreWrappedAndLeaveNoTrigger)
     TriggerMode mode;
     auto invalid = apply_hotkey(platform, mode, "Ctrl+Nope", [] {});
     ASSERT_FALSE(invalid.has_value());
-    EXPECT_EQ(invalid.error(), "Invalid shortcut 'Ctrl+Nope': unknown key `Nope`");
+    EXPECT_EQ(invalid.error().text, "Invalid shortcut 'Ctrl+Nope': unknown key `Nope`");
+    EXPECT_EQ(invalid.error().kind, TriggerFailureKind::Invalid);
     EXPECT_TRUE(mode.combination_active.load()) << "double taps stay off after a broken combination";
 
     platform.shortcut_failure = "already taken";
     auto taken = apply_hotkey(platform, mode, "Ctrl+K", [] {});
     ASSERT_FALSE(taken.has_value());
-    EXPECT_EQ(taken.error(), "Failed to register shortcut: already taken");
+    EXPECT_EQ(taken.error().text, "Failed to register shortcut: already taken");
+    EXPECT_EQ(taken.error().kind, TriggerFailureKind::Refused) << "the desktop did not say another program holds it";
+
+    platform.shortcut_taken = true;
+    EXPECT_EQ(apply_hotkey(platform, mode, "Ctrl+K", [] {}).error().kind, TriggerFailureKind::Taken);
 }
 
 } // namespace

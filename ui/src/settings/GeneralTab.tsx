@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 
-import { emit, errorText, invoke } from "../backend";
+import { emit, invoke } from "../backend";
 import { DEFAULT_SECTIONS, DEFAULT_SETTINGS, type SectionConfig, type Settings } from "../types";
 import { MUTED, Switch } from "./controls";
 import { displayHotkey, isKeyCombination, recordKey } from "./hotkey";
@@ -8,11 +8,9 @@ import { gridSize, mergeEdits, refusedTrigger, type EditableMember } from "./gen
 import { useDesktop } from "../desktop";
 import { MAX_RESULTS_RANGE, PINNED_COLUMNS_RANGE, PINNED_ROWS_RANGE } from "../settingsRanges";
 import { WaylandTriggerNote } from "./WaylandTriggerNote";
-
-interface RefusedTrigger {
-  hotkey: string;
-  detail: string;
-}
+import { RECORD_TIMED_OUT, TriggerRecorder } from "./TriggerRecorder";
+import { TriggerStatusNote } from "./TriggerStatusNote";
+import type { TriggerStatus } from "./triggerStatus";
 
 export const SAVE_DELAY_MS = 300;
 
@@ -87,7 +85,10 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
   const [settings, setSettings] = useState<Settings>(DEFAULT_SETTINGS);
   const [loaded, setLoaded] = useState(false);
   const [recording, setRecording] = useState(false);
-  const [refused, setRefused] = useState<RefusedTrigger | null>(null);
+  const [recordTimedOut, setRecordTimedOut] = useState(false);
+  const [triggerStatus, setTriggerStatus] = useState<TriggerStatus | null>(null);
+  // Bumped by every trigger the user picks: a report read before that no longer describes it.
+  const triggerEdits = useRef(0);
   const saveTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   // The tab's own values, read by saves that run after later edits.
   const latest = useRef<Settings>(DEFAULT_SETTINGS);
@@ -98,8 +99,21 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
   // One read-merge-write at a time: a grid change must be on file before the next one re-lays it out.
   const queue = useRef<Promise<void>>(Promise.resolve());
 
+  // `edits`: the count when the save that asks began, so that a trigger picked meanwhile wins.
+  const readTriggerStatus = async (edits: number) => {
+    try {
+      const status = await invoke<TriggerStatus>("get_trigger_status");
+      if (edits === triggerEdits.current) setTriggerStatus(status);
+    } catch (error) {
+      console.error("Failed to read the trigger status:", error);
+    }
+  };
+
   useEffect(() => {
     let live = true;
+    invoke<TriggerStatus>("get_trigger_status")
+      .then((status) => live && setTriggerStatus(status))
+      .catch((error: unknown) => console.error("Failed to read the trigger status:", error));
     invoke<Settings>("get_settings")
       .then((read) => {
         if (!live) return;
@@ -142,17 +156,19 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
   };
 
   const save = async (next: Settings, failurePrefix: string | null) => {
+    const edits = triggerEdits.current;
     try {
       await invoke("update_settings", { settings: next });
+      await readTriggerStatus(edits);
       return;
     } catch (error) {
       if (failurePrefix) console.error(failurePrefix, error);
       else console.error(error);
+      await readTriggerStatus(edits);
       const file = await readFile();
       const trigger = file ? refusedTrigger(next, file) : null;
       // Only while the user has not picked another trigger since.
       if (!file || trigger === null || latest.current.hotkey !== trigger) return;
-      setRefused({ hotkey: trigger, detail: errorText(error) });
       // The page goes on with the trigger in force, so that later saves do not carry the refused one.
       show({ ...latest.current, hotkey: file.hotkey });
       announce(mergeEdits(file, latest.current, edited.current));
@@ -162,7 +178,11 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
   const update = (change: Partial<Settings>, saveNow = false) => {
     show({ ...latest.current, ...change });
     for (const key of Object.keys(change)) edited.current.add(key as EditableMember);
-    if ("hotkey" in change) setRefused(null);
+    if ("hotkey" in change) {
+      triggerEdits.current += 1;
+      setTriggerStatus((status) => status && { ...status, refused: null });
+      setRecordTimedOut(false);
+    }
     enqueue(async () => {
       const next = await merged();
       announce(next);
@@ -199,6 +219,11 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
     window.addEventListener("keydown", onKey, true);
     return () => window.removeEventListener("keydown", onKey, true);
   });
+
+  const startRecording = () => {
+    setRecordTimedOut(false);
+    setRecording(true);
+  };
 
   const desktop = useDesktop();
   if (!loaded) return null;
@@ -367,15 +392,19 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
           <Choice small active={!combination} onClick={() => combination && update({ hotkey: "Control" })}>
             ダブルタップ
           </Choice>
-          <Choice small active={combination} onClick={() => !combination && setRecording(true)}>
+          <Choice small active={combination} onClick={() => !combination && startRecording()}>
             キー組み合わせ
           </Choice>
         </div>
         <div className="mt-3">
           {recording ? (
-            <div className="animate-pulse rounded-lg border-2 border-[#facc15] bg-[#fefce8] px-3 py-2 text-sm text-[#a16207]">
-              キーを押してください... (Escでキャンセル)
-            </div>
+            <TriggerRecorder
+              onCancel={() => setRecording(false)}
+              onTimeout={() => {
+                setRecording(false);
+                setRecordTimedOut(true);
+              }}
+            />
           ) : combination ? (
             <div className="flex flex-col gap-2">
               <div className={`text-xs ${MUTED}`}>
@@ -388,7 +417,7 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
                 >
                   {displayHotkey(settings.hotkey)}
                 </code>
-                <Choice small active={false} onClick={() => setRecording(true)}>
+                <Choice small active={false} onClick={startRecording}>
                   変更
                 </Choice>
               </div>
@@ -419,17 +448,13 @@ export function GeneralTab({ onThemeChange }: { onThemeChange: (theme: string) =
             </div>
           )}
         </div>
-        <WaylandTriggerNote desktop={desktop} />
-        {refused && (
-          <div
-            role="alert"
-            title={refused.detail}
-            className="mt-2 text-xs text-[#dc2626] dark:text-[#f87171]"
-          >
-            「{displayHotkey(refused.hotkey)}
-            」をホットキーに登録できませんでした。現在のホットキーのままです。
+        {!recording && <TriggerStatusNote status={triggerStatus} shown={settings.hotkey} />}
+        {recordTimedOut && !recording && (
+          <div data-testid="recorder-timed-out" className="mt-2 text-xs text-[#a16207] dark:text-[#fcd34d]">
+            {RECORD_TIMED_OUT}
           </div>
         )}
+        <WaylandTriggerNote desktop={desktop} />
       </div>
 
       <div className="flex items-center justify-between">
