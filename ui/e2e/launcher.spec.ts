@@ -3,15 +3,7 @@ import path from "node:path";
 
 import type { Page } from "@playwright/test";
 
-import {
-  expect,
-  makeToolFolder,
-  ON_WINDOWS,
-  openWindow,
-  test,
-  toolName,
-  type Bridge,
-} from "./bridge";
+import { expect, makeToolFolder, ON_WINDOWS, openWindow, test, toolName, type Bridge } from "./bridge";
 
 const searchField = (page: Page) => page.getByPlaceholder("アプリを検索...");
 // The page connects before the view has registered its drag listener; a real drag keeps sending
