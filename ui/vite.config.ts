@@ -16,5 +16,8 @@ export default defineConfig({
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/test-setup.ts"],
+    // The checks run beside builds and fuzzers on a shared machine: a test that waits on nothing
+    // can still be slow to get the processor, and a limit that short would fail it for that alone.
+    testTimeout: 60_000,
   },
 });

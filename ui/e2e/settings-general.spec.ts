@@ -1,13 +1,4 @@
-import {
-  expect,
-  makeToolFolder,
-  openWindow,
-  screenshot,
-  test,
-  THROUGH_EXE,
-  toolName,
-  type Bridge,
-} from "./bridge";
+import { expect, makeToolFolder, openWindow, screenshot, test, toolName, type Bridge } from "./bridge";
 
 async function fileSettings(bridge: { settingsFile(): Promise<string> }) {
   return JSON.parse(await bridge.settingsFile()) as Record<string, unknown>;
@@ -160,16 +151,12 @@ test.describe("general settings", () => {
     bridge,
     page,
   }) => {
-    test.skip(
-      THROUGH_EXE,
-      "reads the page's HTTP requests to the bridge; in the program its calls are web messages",
-    );
     await openWindow(page, bridge, "settings");
-    const announced: unknown[] = [];
-    page.on("request", (request) => {
-      if (new URL(request.url()).pathname === "/emit/settings-changed")
-        announced.push((request.postDataJSON() as { hotkey: string }).hotkey);
-    });
+    const sent = bridge.watch(page);
+    const announced = () =>
+      sent
+        .filter(({ kind, name }) => kind === "emit" && name === "settings-changed")
+        .map(({ args }) => (args as { hotkey: string }).hotkey);
     await page.getByRole("button", { name: "Alt × 2" }).click();
     await expect.poll(async () => (await fileSettings(bridge)).hotkey).toBe("Alt");
 
@@ -185,7 +172,7 @@ test.describe("general settings", () => {
     await page.keyboard.press("a");
     await expect(waiting).toBeVisible();
     await page.keyboard.press("Control+Enter");
-    await expect.poll(() => announced).toContain("Ctrl+Return");
+    await expect.poll(announced).toContain("Ctrl+Return");
 
     // The desktop registers the combination only where the bridge has an X display; elsewhere it is
     // refused, which the page says beside the control while the file keeps the trigger in force.
