@@ -67,14 +67,17 @@ TEST(GlobalShortcuts, ACombinationHeldElsewhereIsReportedAndFreedAgain)
     ASSERT_TRUE(combination);
     ASSERT_TRUE(holder->register_global_shortcut(*combination, [] {}));
     auto taken = other->register_global_shortcut(*combination, [] {});
-    EXPECT_FALSE(taken);
+    ASSERT_FALSE(taken);
+    EXPECT_TRUE(taken.error().taken) << taken.error().text;
     holder->unregister_global_shortcuts();
     EXPECT_TRUE(other->register_global_shortcut(*combination, [] {}));
     other->unregister_global_shortcuts();
 
     auto unknown = parse_key_combination("Ctrl+\xE2\x82\xAC"); // the euro sign: no key on a US layout
     ASSERT_TRUE(unknown);
-    EXPECT_FALSE(holder->register_global_shortcut(*unknown, [] {}));
+    auto refused = holder->register_global_shortcut(*unknown, [] {});
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.error().taken);
 }
 
 } // namespace
