@@ -35,6 +35,6 @@ test("on an X11 session (or Windows) the trigger section has no Wayland note", a
   expect((await bridge.call<{ kind: string }>("get_session")).kind).toBe(ON_WINDOWS ? "windows" : "x11");
   await openWindow(page, bridge, "settings");
   await expect(page.getByRole("heading", { name: "一般設定" })).toBeVisible();
-  await expect(page.getByText("ホットキー")).toBeVisible();
+  await expect(page.getByText("ホットキー", { exact: true })).toBeVisible();
   await expect(page.getByTestId("wayland-trigger-note")).toHaveCount(0);
 });
