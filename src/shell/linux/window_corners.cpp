@@ -1,5 +1,6 @@
 #include "shell/linux/window_corners.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
