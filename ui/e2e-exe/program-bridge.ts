@@ -134,6 +134,24 @@ export class ProgramBridge implements Bridge {
     await expect.poll(() => window.isClosed(), { timeout: 30_000 }).toBe(true);
   }
 
+  // The program's replies to those commands wait before the runtime posts them to the page; the
+  // program's later messages to that page wait behind them, as posted messages keep their order.
+  async holdAnswers(page: Page, commands: string[]): Promise<() => void> {
+    let release!: () => void;
+    const released = new Promise<void>((resolve) => (release = resolve));
+    const held = new Set<number>();
+    this.program.messageListeners.push((from, json) => {
+      const message = JSON.parse(json) as { kind?: string; command?: string; id?: number };
+      if (from === page && message.kind === "invoke" && commands.includes(String(message.command)))
+        held.add(Number(message.id));
+    });
+    this.program.deliveryGates.push((to, json) => {
+      const message = JSON.parse(json) as { kind?: string; id?: number };
+      return to === page && message.kind === "reply" && held.has(Number(message.id)) ? released : undefined;
+    });
+    return release;
+  }
+
   // The runtime's web messages, as the page's bridge module posts them (ui/src/backend.ts).
   watch(page: Page): PageMessage[] {
     const sent: PageMessage[] = [];

@@ -110,6 +110,8 @@ export class StandinProgram {
   private readonly offered: Page[] = [];
   // The web views the program has closed.
   readonly closed = new Set<number>();
+  // Awaited before each of the program's messages reaches its page; a test holds answers back here.
+  readonly deliveryGates: ((page: Page, json: string) => Promise<void> | undefined)[] = [];
   // Called with every message a page posts to the program, as it posts it.
   readonly messageListeners: ((page: Page, json: string) => void)[] = [];
   // The window operations each web view's page asked of the program, as it sent them.
@@ -379,6 +381,7 @@ export class StandinProgram {
         });
         return;
       case "post":
+        for (const gate of this.deliveryGates) await gate(page, String(message.json));
         await page.evaluate(
           (json) => (window as unknown as { __standinDeliver(j: string): void }).__standinDeliver(json),
           String(message.json),

@@ -65,6 +65,9 @@ export interface Bridge {
   nextWindow(page: Page): Promise<Page>;
   // Closes the settings window as its user does.
   closeWindow(window: Page): Promise<void>;
+  // Holds back the answers to the named commands `page` sends from now on, until the returned
+  // function is called.
+  holdAnswers(page: Page, commands: string[]): Promise<() => void>;
   // The commands and events `page` sends from now on, appended as they go.
   watch(page: Page): PageMessage[];
   windows(): Promise<string[]>;
@@ -125,6 +128,16 @@ class HttpBridge implements Bridge {
 
   closeWindow(window: Page): Promise<void> {
     return window.close();
+  }
+
+  async holdAnswers(page: Page, commands: string[]): Promise<() => void> {
+    let release!: () => void;
+    const released = new Promise<void>((resolve) => (release = resolve));
+    await page.route(new RegExp(`/invoke/(${commands.join("|")})$`), async (route) => {
+      await released;
+      await route.continue();
+    });
+    return release;
   }
 
   watch(page: Page): PageMessage[] {

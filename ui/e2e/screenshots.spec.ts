@@ -1,16 +1,7 @@
 import { writeFile } from "node:fs/promises";
 import path from "node:path";
 
-import {
-  expect,
-  hostPath,
-  makeToolFolder,
-  ON_WINDOWS,
-  openWindow,
-  screenshot,
-  test,
-  THROUGH_EXE,
-} from "./bridge";
+import { expect, hostPath, makeToolFolder, ON_WINDOWS, openWindow, screenshot, test } from "./bridge";
 
 const TABS = [
   ["general", "一般"],
@@ -113,24 +104,17 @@ for (const theme of ["light", "dark"] as const) {
     await settingsPage.clock.install();
     settingsPage.on("console", watch);
     await openWindow(settingsPage, bridge, "settings");
-    // The apps tab while its lists are on their way: held back on the test bridge's HTTP.
-    const listings = /\/invoke\/(get_items_by_type|get_excluded_apps)$/;
-    let answer = () => {};
-    if (!THROUGH_EXE) {
-      const answering = new Promise<void>((resolve) => (answer = resolve));
-      await settingsPage.route(listings, async (route) => {
-        await answering;
-        await route.continue();
-      });
-    }
+    // The apps tab while its lists are on their way, held back.
+    const answer = await bridge.holdAnswers(settingsPage, [
+      "get_items_by_type",
+      "get_excluded_apps",
+      "get_excluded_items_by_type",
+    ]);
     await settingsPage.getByRole("tab", { name: "アプリ", exact: true }).click();
-    if (!THROUGH_EXE) {
-      await expect(settingsPage.getByText("読み込み中…")).toBeVisible();
-      await screenshot(settingsPage, `settings-apps-loading-${theme}`);
-      answer();
-    }
+    await expect(settingsPage.getByText("読み込み中…")).toBeVisible();
+    await screenshot(settingsPage, `settings-apps-loading-${theme}`);
+    answer();
     await expect(settingsPage.getByRole("button", { name: /アプリ一覧/ })).toContainText("(107)");
-    await settingsPage.unroute(listings);
     await settingsPage.getByTestId("page-range").scrollIntoViewIfNeeded();
     await screenshot(settingsPage, `settings-apps-pages-${theme}`);
     for (const [name, label] of TABS) {

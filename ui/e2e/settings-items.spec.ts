@@ -1,16 +1,7 @@
 import { readFile, writeFile } from "node:fs/promises";
 import path from "node:path";
 
-import {
-  expect,
-  hostPath,
-  makeToolFolder,
-  ON_WINDOWS,
-  openWindow,
-  test,
-  THROUGH_EXE,
-  toolName,
-} from "./bridge";
+import { expect, hostPath, makeToolFolder, ON_WINDOWS, openWindow, test, toolName } from "./bridge";
 
 test.describe("item management tabs", () => {
   test("apps: both lists load; the filter and the selection follow the typed text", async ({
@@ -47,16 +38,15 @@ test.describe("item management tabs", () => {
     bridge,
     page,
   }) => {
-    test.skip(THROUGH_EXE, "the answers are held back on their way through the test bridge's HTTP");
     await makeToolFolder(bridge, ["alpha-tool", "beta-tool"]).then(({ folder }) =>
       bridge.call("add_folder", { path: folder }),
     );
-    let answer!: () => void;
-    const answering = new Promise<void>((resolve) => (answer = resolve));
-    await page.route(/\/invoke\/(get_apps|get_items_by_type|get_excluded_apps)$/, async (route) => {
-      await answering;
-      await route.continue();
-    });
+    const answer = await bridge.holdAnswers(page, [
+      "get_apps",
+      "get_items_by_type",
+      "get_excluded_apps",
+      "get_excluded_items_by_type",
+    ]);
     await openWindow(page, bridge, "settings");
     await page.getByRole("tab", { name: "アプリ" }).click();
 
