@@ -249,6 +249,19 @@ export async function makeToolFolder(
   return { folder: hostPath(local), local, marker };
 }
 
+// A personal application menu under the test's own data home, with one entry, "Hello Tool", that
+// runs the tool folder's hello-tool. Its folder is returned.
+export async function makePersonalMenu(bridge: Bridge): Promise<string> {
+  const { folder } = await makeToolFolder(bridge);
+  const applications = path.join(bridge.root, "share", "applications");
+  await mkdir(applications, { recursive: true });
+  await writeFile(
+    path.join(applications, "hello.desktop"),
+    `[Desktop Entry]\nType=Application\nName=Hello Tool\nExec=${path.join(folder, "hello-tool")}\n`,
+  );
+  return applications;
+}
+
 // Adds one program named `name` to the tool folder `local`.
 export async function addTool(local: string, name: string, marker: string): Promise<void> {
   if (ON_WINDOWS) {

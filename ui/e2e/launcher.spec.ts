@@ -1,9 +1,18 @@
-import { mkdir, readFile, rm, writeFile } from "node:fs/promises";
+import { readFile, rm } from "node:fs/promises";
 import path from "node:path";
 
 import type { Page } from "@playwright/test";
 
-import { expect, makeToolFolder, ON_WINDOWS, openWindow, test, toolName, type Bridge } from "./bridge";
+import {
+  expect,
+  makePersonalMenu,
+  makeToolFolder,
+  ON_WINDOWS,
+  openWindow,
+  test,
+  toolName,
+  type Bridge,
+} from "./bridge";
 
 const searchField = (page: Page) => page.getByPlaceholder("アプリを検索...");
 // The page connects before the view has registered its drag listener; a real drag keeps sending
@@ -335,13 +344,7 @@ test.describe("launching and the home grid", () => {
       ON_WINDOWS,
       "the personal menu here is a Linux desktop-entry folder under the test's own data home",
     );
-    const { folder } = await makeToolFolder(bridge);
-    const applications = path.join(bridge.root, "share", "applications");
-    await mkdir(applications, { recursive: true });
-    await writeFile(
-      path.join(applications, "hello.desktop"),
-      `[Desktop Entry]\nType=Application\nName=Hello Tool\nExec=${path.join(folder, "hello-tool")}\n`,
-    );
+    await makePersonalMenu(bridge);
     await openWindow(page, bridge, "main");
     const firstStart = page.getByText("フォルダを追加してアプリを登録してください");
     await expect(firstStart).toBeVisible();

@@ -1,7 +1,13 @@
-import { mkdir, writeFile } from "node:fs/promises";
-import path from "node:path";
-
-import { addTool, expect, makeToolFolder, ON_WINDOWS, openWindow, test, THROUGH_EXE } from "./bridge";
+import {
+  addTool,
+  expect,
+  makePersonalMenu,
+  makeToolFolder,
+  ON_WINDOWS,
+  openWindow,
+  test,
+  THROUGH_EXE,
+} from "./bridge";
 
 test.describe("scan folders", () => {
   test("a picked folder is scanned, rescanned and removed", async ({ bridge, page }) => {
@@ -68,13 +74,7 @@ test.describe("scan folders", () => {
       ON_WINDOWS,
       "the personal menu here is a Linux desktop-entry folder under the test's own data home",
     );
-    const { folder } = await makeToolFolder(bridge);
-    const applications = path.join(bridge.root, "share", "applications");
-    await mkdir(applications, { recursive: true });
-    await writeFile(
-      path.join(applications, "hello.desktop"),
-      `[Desktop Entry]\nType=Application\nName=Hello Tool\nExec=${path.join(folder, "hello-tool")}\n`,
-    );
+    const applications = await makePersonalMenu(bridge);
     await openWindow(page, bridge, "settings");
     await page.getByRole("tab", { name: "スキャンフォルダ" }).click();
 
