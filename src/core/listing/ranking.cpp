@@ -95,4 +95,20 @@ std::vector<ScoredPosition> best_first(std::vector<ScoredPosition> scored, std::
     return scored;
 }
 
+std::vector<ScoredPosition> merge_rankings(std::span<const ScoredPosition> plain, std::size_t held_ahead,
+    std::span<const ScoredPosition> forgiven, std::size_t limit)
+{
+    std::vector<ScoredPosition> merged;
+    merged.reserve(std::min(limit, plain.size() + forgiven.size()));
+    std::size_t next_plain = 0;
+    std::size_t next_forgiven = 0;
+    while (merged.size() < limit && (next_plain < plain.size() || next_forgiven < forgiven.size())) {
+        const bool plain_first = next_forgiven == forgiven.size()
+            || (next_plain < plain.size()
+                && (next_plain < held_ahead || plain[next_plain].score >= forgiven[next_forgiven].score));
+        merged.push_back(plain_first ? plain[next_plain++] : forgiven[next_forgiven++]);
+    }
+    return merged;
+}
+
 } // namespace quill::listing
