@@ -64,12 +64,21 @@ ForgivingQuery::ForgivingQuery(std::string_view search_text)
     , folded_mask_(byte_mask(folded_))
     , readings_(romaji_readings(folded_))
 {
-    for (const auto& reading : readings_)
+    for (const auto& reading : readings_) {
         short_readings_.push_back({ without_long_vowels(reading.kana), reading.complete });
+        readings_have_long_vowels_ |= short_readings_.back().kana != reading.kana;
+    }
     std::ranges::sort(short_readings_, [](const auto& a, const auto& b) { return a.kana < b.kana; });
     short_readings_.erase(std::unique(short_readings_.begin(), short_readings_.end()), short_readings_.end());
     if (has_katakana(folded_))
         short_kana_ = without_long_vowels(folded_);
+    if (short_kana_) {
+        kana_mask_ = byte_mask(*short_kana_);
+    } else if (!short_readings_.empty()) {
+        kana_mask_ = ~std::uint64_t { 0 };
+        for (const auto& reading : short_readings_)
+            kana_mask_ &= byte_mask(reading.kana);
+    }
 
     decode_into(typo_query_, folded_);
     if (typo_query_.size() < kShortestForgivenTypo)
@@ -87,58 +96,55 @@ ForgivingQuery::ForgivingQuery(std::string_view search_text)
             typo_readings_.push_back(code_points);
     }
 
-    // An item that folding left as it was can only meet a query that folding changed, or one with
-    // a slip of the finger in it; one that holds no katakana cannot meet kana or romaji.
-    may_match_any_item_ = changed_by_folding_ || !typo_query_.empty();
-    may_match_katakana_ = !readings_.empty() || short_kana_.has_value() || !typo_readings_.empty();
+    may_match_katakana_ = !readings_.empty() || short_kana_.has_value();
 }
 
 double forgiving_match_quality(const ForgivingQuery& query, const FoldedItem& item)
 {
     double quality = 0;
-    // Where folding changed neither side, the plain comparison has already said no.
-    if ((query.changed_by_folding() || item.changed_by_folding)
-        && (item.byte_mask & query.folded_mask()) == query.folded_mask()) {
+    if (query.folded_may_match(item.changed_by_folding, item.byte_mask))
         quality = name_match_score(item.name, query.folded()) + tag_match_bonus(item.tags, query.folded());
-    }
-    if (!item.has_katakana)
+    if (!query.kana_may_match(item.has_katakana, item.byte_mask))
         return quality;
     const std::string_view short_name = item.short_name.empty() ? item.name : item.short_name;
     if (!query.readings().empty()) {
         quality = std::max(quality, romaji_quality(query.readings(), item.name));
-        quality = std::max(quality, romaji_quality(query.short_readings(), short_name));
+        // Where neither side has a long vowel, the short forms are the same texts again.
+        if (!item.short_name.empty() || query.readings_have_long_vowels())
+            quality = std::max(quality, romaji_quality(query.short_readings(), short_name));
     }
     if (const auto& kana = query.short_kana())
         quality = std::max(quality, name_match_score(short_name, *kana));
     return quality;
 }
 
-namespace {
-
-// A word within one edit of the folded query holds all of its characters but one, so an item whose
-// bytes miss more than one character's worth cannot have such a word.
-bool query_typo_may_match(const ForgivingQuery& query, const FoldedItem& item)
+bool ForgivingQuery::folded_may_match(bool item_changed_by_folding, std::uint64_t item_mask) const
 {
-    return !query.typo_query().empty()
-        && std::popcount(query.folded_mask() & ~item.byte_mask) <= query.bytes_one_character_can_miss();
+    // Where folding changed neither side, the plain comparison has already said no.
+    return (changed_by_folding_ || item_changed_by_folding) && (item_mask & folded_mask_) == folded_mask_;
 }
 
-bool reading_typo_may_match(const ForgivingQuery& query, const FoldedItem& item)
+bool ForgivingQuery::kana_may_match(bool item_has_katakana, std::uint64_t item_mask) const
 {
-    return item.has_katakana && !query.typo_readings().empty();
+    return item_has_katakana && may_match_katakana_ && (item_mask & kana_mask_) == kana_mask_;
 }
 
-} // namespace
-
-bool typo_may_match(const ForgivingQuery& query, const FoldedItem& item)
+bool ForgivingQuery::query_typo_may_match(std::uint64_t item_mask) const
 {
-    return query_typo_may_match(query, item) || reading_typo_may_match(query, item);
+    // A word within one edit of the folded query holds all of its characters but one, so an item
+    // whose bytes miss more than one character's worth cannot have such a word.
+    return !typo_query_.empty() && std::popcount(folded_mask_ & ~item_mask) <= bytes_one_character_can_miss_;
+}
+
+bool ForgivingQuery::reading_typo_may_match(bool item_has_katakana) const
+{
+    return item_has_katakana && !typo_readings_.empty();
 }
 
 bool typo_matches(const ForgivingQuery& query, const FoldedItem& item, std::u32string& scratch)
 {
-    const bool query_may_match = query_typo_may_match(query, item);
-    const bool readings_may_match = reading_typo_may_match(query, item);
+    const bool query_may_match = query.query_typo_may_match(item.byte_mask);
+    const bool readings_may_match = query.reading_typo_may_match(item.has_katakana);
     if (!query_may_match && !readings_may_match)
         return false;
     if (item.ascii && !query.ascii_typo_query().empty())

@@ -39,16 +39,32 @@ public:
     // holds katakana, as only then can its long vowels differ from a name's.
     [[nodiscard]] const std::vector<KanaReading>& short_readings() const { return short_readings_; }
     [[nodiscard]] const std::optional<std::string>& short_kana() const { return short_kana_; }
+    // Whether leaving out long vowels changed any reading.
+    [[nodiscard]] bool readings_have_long_vowels() const { return readings_have_long_vowels_; }
     [[nodiscard]] const std::u32string& typo_query() const { return typo_query_; }
     [[nodiscard]] const std::string& ascii_typo_query() const { return ascii_typo_query_; }
     [[nodiscard]] const std::vector<std::u32string>& typo_readings() const { return typo_readings_; }
     [[nodiscard]] int bytes_one_character_can_miss() const { return bytes_one_character_can_miss_; }
 
-    // Which items the query can match at all, before any text is compared: every item, or only
-    // those that folding changed and, when it is read as kana, those that hold katakana. Most
-    // queries rule out most items this way.
-    [[nodiscard]] bool may_match_any_item() const { return may_match_any_item_; }
-    [[nodiscard]] bool may_match_katakana() const { return may_match_katakana_; }
+    // Whether an item can answer the query at all, judged from its traits and the bytes of its
+    // folded name and tags (`item_mask`) before any text is compared: an item that folding left as
+    // it was meets only a query that folding changed, one without katakana meets no kana or romaji,
+    // and none meets what it lacks the bytes of. Most items are ruled out this way. With all bits
+    // set in `item_mask`, whether any item with those traits can.
+    [[nodiscard]] bool folded_may_match(bool item_changed_by_folding, std::uint64_t item_mask) const;
+    [[nodiscard]] bool kana_may_match(bool item_has_katakana, std::uint64_t item_mask) const;
+    [[nodiscard]] bool may_match_without_typo(
+        bool item_changed_by_folding, bool item_has_katakana, std::uint64_t item_mask) const
+    {
+        return folded_may_match(item_changed_by_folding, item_mask) || kana_may_match(item_has_katakana, item_mask);
+    }
+    // The same for a slip of the finger in the query or in a romaji reading of it.
+    [[nodiscard]] bool query_typo_may_match(std::uint64_t item_mask) const;
+    [[nodiscard]] bool reading_typo_may_match(bool item_has_katakana) const;
+    [[nodiscard]] bool may_match_with_typo(bool item_has_katakana, std::uint64_t item_mask) const
+    {
+        return query_typo_may_match(item_mask) || reading_typo_may_match(item_has_katakana);
+    }
 
 private:
     std::string folded_;
@@ -57,6 +73,10 @@ private:
     std::vector<KanaReading> readings_;
     std::vector<KanaReading> short_readings_;
     std::optional<std::string> short_kana_;
+    bool readings_have_long_vowels_ = false;
+    // The bytes that every short reading, or the short kana, holds: a name without one of them
+    // meets none of them, nor any reading they come from.
+    std::uint64_t kana_mask_ = 0;
     // What is long enough for a typo to be forgiven, as code points: the folded query (empty when
     // it has fewer than four characters) and the complete romaji readings of four or more.
     std::u32string typo_query_;
@@ -64,8 +84,7 @@ private:
     std::vector<std::u32string> typo_readings_;
     // How many distinct bytes of the folded query one wrong character can take away.
     int bytes_one_character_can_miss_ = 1;
-    bool may_match_any_item_ = false;
-    bool may_match_katakana_ = false;
+    bool may_match_katakana_ = false; // by reading it as romaji or kana
 };
 
 // How well an item that the plain comparison passed over still answers the query, on the plain
@@ -79,9 +98,6 @@ double forgiving_match_quality(const ForgivingQuery& query, const FoldedItem& it
 
 // What a typo match is worth before the launch bonuses: the lowest rung, below every other match.
 inline constexpr double kTypoQuality = 20;
-
-// Whether a typo match is possible at all, judged from the item's bytes and traits: cheap.
-bool typo_may_match(const ForgivingQuery& query, const FoldedItem& item);
 
 // Whether a word of the item's name begins within one edit of the folded query or of a romaji
 // reading, when that has four or more characters. Costlier than forgiving_match_quality, so a

@@ -46,6 +46,9 @@ struct ScoredPosition {
 // a stable sort of all of them cut afterwards, without sorting what the cut drops. No score may be NaN.
 std::vector<ScoredPosition> best_first(std::vector<ScoredPosition> scored, std::size_t limit);
 
+// The same, leaving `scored` as it is, at the cost of the entries kept rather than all of them.
+std::vector<ScoredPosition> best_first_of(std::span<const ScoredPosition> scored, std::size_t limit);
+
 // The plain and the forgiving rankings (each best first) as one: the first `held_ahead` plain
 // entries come first whatever the forgiving scores, then the rest of both by score, a plain entry
 // before a forgiven one of the same score. At most `limit` entries.

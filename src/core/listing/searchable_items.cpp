@@ -1,6 +1,7 @@
 #include "core/listing/searchable_items.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <queue>
@@ -112,6 +113,21 @@ void erase_text(std::string& texts, std::vector<std::size_t>& ends, std::size_t 
     ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(position));
     for (auto at = ends.begin() + static_cast<std::ptrdiff_t>(position); at != ends.end(); ++at)
         *at -= length;
+}
+
+// The first position from `from` whose traits share a bit with `wanted`, or `count` when none does.
+// Eight at a time, as most items have none.
+std::size_t next_with_traits(const std::uint8_t* traits, std::size_t from, std::size_t count, std::uint8_t wanted)
+{
+    const std::uint64_t wanted_in_each = wanted * std::uint64_t { 0x0101010101010101 };
+    for (std::uint64_t eight = 0; from + 8 <= count; from += 8) {
+        std::memcpy(&eight, traits + from, sizeof eight);
+        if ((eight & wanted_in_each) != 0)
+            break;
+    }
+    while (from < count && (traits[from] & wanted) == 0)
+        ++from;
+    return from;
 }
 
 template <typename T> void insert_at(std::vector<T>& values, std::size_t position, T value)
@@ -228,7 +244,7 @@ std::vector<ScoredPosition> SearchableItems::search(
     if (strong >= limit)
         return best_first(std::move(kept), limit);
 
-    const auto plain = best_first(kept, limit);
+    const auto plain = best_first_of(kept, limit);
     // The plain entries up to the last strong one rank before every forgiving match. When a strong
     // one was cut, every entry kept ranks before it.
     std::size_t held_ahead = 0;
@@ -251,6 +267,15 @@ double SearchableItems::launch_bonuses(std::size_t position, std::int64_t now) c
     if (const auto& last_launched = last_launched_[position])
         bonuses += recency_bonus(last_launched, now);
     return bonuses;
+}
+
+double SearchableItems::launch_bonuses_at_most(std::size_t position, std::int64_t now) const
+{
+    // The recency bonus is at most 20 for any launch up to now; only a launch in the future, which
+    // a hand-edited time can give, is worth working out.
+    const auto& last_launched = last_launched_[position];
+    const double recency = !last_launched ? 0 : *last_launched <= now ? 20 : recency_bonus(last_launched, now);
+    return frequency_bonuses_[position] + recency;
 }
 
 FoldedItem SearchableItems::folded_item(std::size_t position) const
@@ -283,33 +308,49 @@ std::vector<ScoredPosition> SearchableItems::search_forgiving(std::string_view s
         to_beat.push(at < held_ahead ? std::numeric_limits<double>::infinity() : plain[at].score);
     const auto makes_the_cut = [&](double score) { return to_beat.size() < limit || score > to_beat.top(); };
 
-    const std::uint8_t traits_that_may_match
-        = kChangedByFolding | (query.may_match_katakana() ? kHasKatakana : std::uint8_t { 0 });
+    // Most queries can only meet items that folding changed or that hold katakana, a few of them.
+    constexpr auto kAnyBytes = ~std::uint64_t { 0 };
+    const bool every_item
+        = query.may_match_without_typo(false, false, kAnyBytes) || query.may_match_with_typo(false, kAnyBytes);
+    const bool katakana_items
+        = query.may_match_without_typo(false, true, kAnyBytes) || query.may_match_with_typo(true, kAnyBytes);
+    const std::uint8_t worth_a_look = kChangedByFolding | (katakana_items ? kHasKatakana : std::uint8_t { 0 });
+
+    const std::uint8_t* const all_traits = folded_traits_.data();
+    const std::size_t count = folded_traits_.size();
+    const auto next_from = [&](std::size_t position) {
+        return every_item ? position : next_with_traits(all_traits, position, count, worth_a_look);
+    };
+
     std::u32string scratch;
     std::vector<ScoredPosition> kept;
     auto next_found = found.begin();
-    for (std::size_t position = 0; position < records_.size(); ++position) {
-        if (next_found != found.end() && next_found->position == position) {
+    for (std::size_t position = next_from(0); position < count; position = next_from(position + 1)) {
+        const std::uint8_t traits = all_traits[position];
+        const bool changed_by_folding = (traits & kChangedByFolding) != 0;
+        const bool has_katakana = (traits & kHasKatakana) != 0;
+        const std::uint64_t mask = folded_byte_masks_[position];
+        const bool without_typo = query.may_match_without_typo(changed_by_folding, has_katakana, mask);
+        const bool with_typo = query.may_match_with_typo(has_katakana, mask);
+        if (!without_typo && !with_typo)
+            continue;
+        while (next_found != found.end() && next_found->position < position)
             ++next_found;
+        if (next_found != found.end() && next_found->position == position)
             continue;
-        }
-        if (!query.may_match_any_item() && (folded_traits_[position] & traits_that_may_match) == 0)
+        if (!without_typo && !makes_the_cut(kTypoQuality + launch_bonuses_at_most(position, now)))
             continue;
+
         const FoldedItem item = folded_item(position);
-        double quality = forgiving_match_quality(query, item);
-        double bonuses = 0;
-        if (quality > 0) {
-            bonuses = launch_bonuses(position, now);
-        } else {
-            if (!typo_may_match(query, item))
-                continue;
-            bonuses = launch_bonuses(position, now);
-            if (!makes_the_cut(kTypoQuality + bonuses) || !typo_matches(query, item, scratch))
+        double quality = without_typo ? forgiving_match_quality(query, item) : 0;
+        if (quality == 0) {
+            if (!with_typo || !makes_the_cut(kTypoQuality + launch_bonuses_at_most(position, now))
+                || !typo_matches(query, item, scratch))
                 continue;
             quality = kTypoQuality;
         }
         // As in the plain ranking, bonuses never make an item match, and a broken count drops it.
-        const double score = quality + bonuses;
+        const double score = quality + launch_bonuses(position, now);
         if (!(score > 0) || !makes_the_cut(score))
             continue;
         kept.push_back(ScoredPosition { score, position, true });

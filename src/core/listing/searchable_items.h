@@ -53,6 +53,8 @@ private:
     [[nodiscard]] std::string_view lowered_name(std::size_t position) const;
     [[nodiscard]] std::span<const std::string> lowered_tags(std::size_t position) const;
     [[nodiscard]] double launch_bonuses(std::size_t position, std::int64_t now) const;
+    // As much as launch_bonuses can be, without working out the decay.
+    [[nodiscard]] double launch_bonuses_at_most(std::size_t position, std::int64_t now) const;
     [[nodiscard]] FoldedItem folded_item(std::size_t position) const;
     // The forgiving look over every item not in `found` (the plain matches, positions in ascending
     // order), keeping only what can still make the cut of `limit` against `plain` (the plain
