@@ -2,8 +2,9 @@
 // calls it, over generated catalogues of 1,000, 10,000 and 100,000 items whose icons are cached;
 // and in the same run the peer `fzf --filter` (Debian package fzf) over the same names with the
 // same queries. "second pass" times queries that the plain ranking scores zero on every item (typed
-// with a typo, in romaji, in full-width letters or in hiragana), so the forgiving second look runs
-// over all of them.
+// with a typo, in romaji, in full-width letters or in hiragana), so only the forgiving look finds
+// anything, and it looks at every item. The forgiving look runs on the other queries too, wherever
+// the plain beginnings leave room.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/search_bench
 //
@@ -145,7 +146,7 @@ public:
             give_up(counted.error());
     }
 
-    // How many items `query` finds before the cut, plainly and in the second look, to show that
+    // How many items `query` finds before the cut, plainly and in the forgiving look, to show that
     // each query does real work.
     struct Found {
         std::size_t plainly = 0;
@@ -298,7 +299,7 @@ void BM_GetAppsSecondPass(benchmark::State& state)
     for (const char* query : kForgivingQueries) {
         const auto found = catalogue.matches(query);
         if (found.plainly != 0)
-            give_up(std::string("the plain ranking finds \"") + query + "\", so the second look would not run");
+            give_up(std::string("the plain ranking finds \"") + query + "\", so it would time the plain ranking");
         catalogue.get_apps(query);
         state.counters[std::string("forgiven_") + query] = static_cast<double>(found.forgiven);
     }

@@ -7,6 +7,7 @@
 #include "core/listing/ranking.h"
 #include "core/listing/typo_match.h"
 #include "core/text/kana_fold.h"
+#include "core/text/long_vowels.h"
 #include "core/text/utf8.h"
 
 namespace quill::listing {
@@ -14,7 +15,6 @@ namespace quill::listing {
 namespace {
 
 constexpr std::size_t kShortestForgivenTypo = 4;
-constexpr double kTypoQuality = 20;
 
 // Decodes well-formed UTF-8 into `out`; an ill-formed byte stands for itself.
 void decode_into(std::u32string& out, std::string_view utf8)
@@ -64,6 +64,22 @@ ForgivingQuery::ForgivingQuery(std::string_view search_text)
     , folded_mask_(byte_mask(folded_))
     , readings_(romaji_readings(folded_))
 {
+    for (const auto& reading : readings_) {
+        short_readings_.push_back({ without_long_vowels(reading.kana), reading.complete });
+        readings_have_long_vowels_ |= short_readings_.back().kana != reading.kana;
+    }
+    std::ranges::sort(short_readings_, [](const auto& a, const auto& b) { return a.kana < b.kana; });
+    short_readings_.erase(std::unique(short_readings_.begin(), short_readings_.end()), short_readings_.end());
+    if (has_katakana(folded_))
+        short_kana_ = without_long_vowels(folded_);
+    if (short_kana_) {
+        kana_mask_ = byte_mask(*short_kana_);
+    } else if (!short_readings_.empty()) {
+        kana_mask_ = ~std::uint64_t { 0 };
+        for (const auto& reading : short_readings_)
+            kana_mask_ &= byte_mask(reading.kana);
+    }
+
     decode_into(typo_query_, folded_);
     if (typo_query_.size() < kShortestForgivenTypo)
         typo_query_.clear();
@@ -79,40 +95,70 @@ ForgivingQuery::ForgivingQuery(std::string_view search_text)
         if (reading.complete && code_points.size() >= kShortestForgivenTypo)
             typo_readings_.push_back(code_points);
     }
+
+    may_match_katakana_ = !readings_.empty() || short_kana_.has_value();
 }
 
-double forgiving_match_quality(const ForgivingQuery& query, const FoldedItem& item, std::u32string& scratch)
+double forgiving_match_quality(const ForgivingQuery& query, const FoldedItem& item)
 {
     double quality = 0;
-    // Where folding changed neither side, the plain comparison has already said no.
-    if ((query.changed_by_folding() || item.changed_by_folding)
-        && (item.byte_mask & query.folded_mask()) == query.folded_mask()) {
+    if (query.folded_may_match(item.changed_by_folding, item.byte_mask))
         quality = name_match_score(item.name, query.folded()) + tag_match_bonus(item.tags, query.folded());
-    }
-    if (item.has_katakana && !query.readings().empty())
-        quality = std::max(quality, romaji_quality(query.readings(), item.name));
-    if (quality > 0)
+    if (!query.kana_may_match(item.has_katakana, item.byte_mask))
         return quality;
+    const std::string_view short_name = item.short_name.empty() ? item.name : item.short_name;
+    if (!query.readings().empty()) {
+        quality = std::max(quality, romaji_quality(query.readings(), item.name));
+        // Where neither side has a long vowel, the short forms are the same texts again.
+        if (!item.short_name.empty() || query.readings_have_long_vowels())
+            quality = std::max(quality, romaji_quality(query.short_readings(), short_name));
+    }
+    if (const auto& kana = query.short_kana())
+        quality = std::max(quality, name_match_score(short_name, *kana));
+    return quality;
+}
 
+bool ForgivingQuery::folded_may_match(bool item_changed_by_folding, std::uint64_t item_mask) const
+{
+    // Where folding changed neither side, the plain comparison has already said no.
+    return (changed_by_folding_ || item_changed_by_folding) && (item_mask & folded_mask_) == folded_mask_;
+}
+
+bool ForgivingQuery::kana_may_match(bool item_has_katakana, std::uint64_t item_mask) const
+{
+    return item_has_katakana && may_match_katakana_ && (item_mask & kana_mask_) == kana_mask_;
+}
+
+bool ForgivingQuery::query_typo_may_match(std::uint64_t item_mask) const
+{
     // A word within one edit of the folded query holds all of its characters but one, so an item
     // whose bytes miss more than one character's worth cannot have such a word.
-    const bool query_may_match = !query.typo_query().empty()
-        && std::popcount(query.folded_mask() & ~item.byte_mask) <= query.bytes_one_character_can_miss();
-    const bool readings_may_match = item.has_katakana && !query.typo_readings().empty();
+    return !typo_query_.empty() && std::popcount(folded_mask_ & ~item_mask) <= bytes_one_character_can_miss_;
+}
+
+bool ForgivingQuery::reading_typo_may_match(bool item_has_katakana) const
+{
+    return item_has_katakana && !typo_readings_.empty();
+}
+
+bool typo_matches(const ForgivingQuery& query, const FoldedItem& item, std::u32string& scratch)
+{
+    const bool query_may_match = query.query_typo_may_match(item.byte_mask);
+    const bool readings_may_match = query.reading_typo_may_match(item.has_katakana);
     if (!query_may_match && !readings_may_match)
-        return 0;
+        return false;
     if (item.ascii && !query.ascii_typo_query().empty())
-        return within_one_edit_of_a_word_start_ascii(query.ascii_typo_query(), item.name) ? kTypoQuality : 0;
+        return within_one_edit_of_a_word_start_ascii(query.ascii_typo_query(), item.name);
     decode_into(scratch, item.name);
     if (query_may_match && within_one_edit_of_a_word_start(query.typo_query(), scratch))
-        return kTypoQuality;
+        return true;
     if (readings_may_match) {
         for (const auto& reading : query.typo_readings()) {
             if (within_one_edit_of_a_word_start(reading, scratch))
-                return kTypoQuality;
+                return true;
         }
     }
-    return 0;
+    return false;
 }
 
 } // namespace quill::listing

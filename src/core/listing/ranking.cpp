@@ -79,20 +79,49 @@ double recency_bonus(std::optional<std::int64_t> last_launched, std::int64_t now
     return 20.0 * std::exp((seconds / -3600.0) / 168.0);
 }
 
+namespace {
+
+// With the position as the tie-break the order is total, so any sort gives the stable order.
+bool ranks_before(const ScoredPosition& a, const ScoredPosition& b)
+{
+    return a.score > b.score || (a.score == b.score && a.position < b.position);
+}
+
+} // namespace
+
 std::vector<ScoredPosition> best_first(std::vector<ScoredPosition> scored, std::size_t limit)
 {
-    // With the position as the tie-break the order is total, so any sort gives the stable order.
-    const auto before = [](const ScoredPosition& a, const ScoredPosition& b) {
-        return a.score > b.score || (a.score == b.score && a.position < b.position);
-    };
     if (limit < scored.size()) {
         const auto cut = scored.begin() + static_cast<std::ptrdiff_t>(limit);
-        std::partial_sort(scored.begin(), cut, scored.end(), before);
+        std::partial_sort(scored.begin(), cut, scored.end(), ranks_before);
         scored.erase(cut, scored.end());
     } else {
-        std::sort(scored.begin(), scored.end(), before);
+        std::sort(scored.begin(), scored.end(), ranks_before);
     }
     return scored;
+}
+
+std::vector<ScoredPosition> best_first_of(std::span<const ScoredPosition> scored, std::size_t limit)
+{
+    std::vector<ScoredPosition> best(std::min(limit, scored.size()));
+    std::ranges::partial_sort_copy(scored, best, ranks_before);
+    return best;
+}
+
+std::vector<ScoredPosition> merge_rankings(std::span<const ScoredPosition> plain, std::size_t held_ahead,
+    std::span<const ScoredPosition> forgiven, std::size_t limit)
+{
+    std::vector<ScoredPosition> merged;
+    merged.reserve(std::min(limit, plain.size() + forgiven.size()));
+    std::size_t next_plain = 0;
+    std::size_t next_forgiven = 0;
+    while (merged.size() < limit && (next_plain < plain.size() || next_forgiven < forgiven.size())) {
+        const bool plain_first = next_forgiven == forgiven.size()
+            || (next_plain < plain.size()
+                && (next_plain < held_ahead || plain[next_plain].score >= forgiven[next_forgiven].score));
+        merged.push_back(plain_first ? plain[next_plain++] : forgiven[next_forgiven++]);
+    }
+    return merged;
 }
 
 } // namespace quill::listing

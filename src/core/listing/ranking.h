@@ -16,6 +16,10 @@ namespace quill::listing {
 // holds the query's characters in order with gaps between them, else 0.
 double name_match_score(std::string_view name, std::string_view query);
 
+// A plain match of the name this good or better (it begins with the query, or is it) is what the
+// query was typed for: no forgiving match ranks above it, however often that item was used.
+inline constexpr double kStartsWithScore = 80;
+
 // Whether every character of `query` occurs in `text` in the same order, each character of `text`
 // used at most once. Characters are compared as whole Unicode scalar values, never byte by byte.
 bool contains_in_order(std::string_view text, std::string_view query);
@@ -32,8 +36,7 @@ double recency_bonus(std::optional<std::int64_t> last_launched, std::int64_t now
 struct ScoredPosition {
     double score = 0;
     std::size_t position = 0; // in the listing order the scores were computed in
-    // Found only by the second, forgiving look, which ranks its items after all the others and
-    // scores them on a scale of its own.
+    // Found only by the forgiving look (folded, as romaji, with a typo), scored on the plain ladder.
     bool forgiven = false;
 
     bool operator==(const ScoredPosition&) const = default;
@@ -42,5 +45,14 @@ struct ScoredPosition {
 // Highest score first; equal scores keep their listing order. At most `limit` entries: the same as
 // a stable sort of all of them cut afterwards, without sorting what the cut drops. No score may be NaN.
 std::vector<ScoredPosition> best_first(std::vector<ScoredPosition> scored, std::size_t limit);
+
+// The same, leaving `scored` as it is, at the cost of the entries kept rather than all of them.
+std::vector<ScoredPosition> best_first_of(std::span<const ScoredPosition> scored, std::size_t limit);
+
+// The plain and the forgiving rankings (each best first) as one: the first `held_ahead` plain
+// entries come first whatever the forgiving scores, then the rest of both by score, a plain entry
+// before a forgiven one of the same score. At most `limit` entries.
+std::vector<ScoredPosition> merge_rankings(std::span<const ScoredPosition> plain, std::size_t held_ahead,
+    std::span<const ScoredPosition> forgiven, std::size_t limit);
 
 } // namespace quill::listing

@@ -1,7 +1,10 @@
 #include "core/listing/searchable_items.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <limits>
+#include <queue>
 #include <utility>
 
 #include "core/catalogue/item_queries.h"
@@ -9,6 +12,7 @@
 #include "core/listing/forgiving_match.h"
 #include "core/listing/query_text.h"
 #include "core/text/kana_fold.h"
+#include "core/text/long_vowels.h"
 #include "core/text/unicode_case.h"
 
 namespace quill::listing {
@@ -19,26 +23,13 @@ constexpr std::uint8_t kChangedByFolding = 1;
 constexpr std::uint8_t kHasKatakana = 2;
 constexpr std::uint8_t kAscii = 4;
 
-bool has_katakana(std::string_view utf8)
-{
-    // Katakana letters are encoded E3 82 A1 to E3 83 BA.
-    for (auto at = utf8.find('\xE3'); at != std::string_view::npos && at + 2 < utf8.size();
-         at = utf8.find('\xE3', at + 1)) {
-        const auto second = static_cast<unsigned char>(utf8[at + 1]);
-        const auto third = static_cast<unsigned char>(utf8[at + 2]);
-        const char32_t code_point = 0x3000 | (second & 0x3F) << 6 | (third & 0x3F);
-        if ((second == 0x82 || second == 0x83) && is_katakana_letter(code_point))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 // Everything a search compares for one item, prepared from its record.
 struct SearchableItems::PreparedItem {
     std::string name;
     std::string folded_name;
+    std::string short_name; // empty when the folded name has no long vowel
     std::vector<std::string> tags;
     std::vector<std::string> folded_tags;
     std::uint64_t byte_mask = 0;
@@ -63,8 +54,12 @@ SearchableItems::PreparedItem SearchableItems::prepare(const AppRecord& record)
             item.folded_traits |= kChangedByFolding;
             item.folded_byte_mask = byte_mask(item.folded_name);
         }
-        if (has_katakana(item.folded_name))
+        if (has_katakana(item.folded_name)) {
             item.folded_traits |= kHasKatakana;
+            item.short_name = without_long_vowels(item.folded_name);
+            if (item.short_name == item.folded_name)
+                item.short_name.clear();
+        }
     }
     for (const auto& tag : record.tags) {
         item.tags.push_back(lower_case(tag));
@@ -91,6 +86,7 @@ SearchableItems::SearchableItems(std::vector<AppRecord> records)
     frequency_bonuses_.reserve(records_.size());
     last_launched_.reserve(records_.size());
     folded_name_ends_.reserve(records_.size());
+    short_name_ends_.reserve(records_.size());
     folded_byte_masks_.reserve(records_.size());
     folded_traits_.reserve(records_.size());
     for (std::size_t position = 0; position < records_.size(); ++position)
@@ -119,6 +115,21 @@ void erase_text(std::string& texts, std::vector<std::size_t>& ends, std::size_t 
         *at -= length;
 }
 
+// The first position from `from` whose traits share a bit with `wanted`, or `count` when none does.
+// Eight at a time, as most items have none.
+std::size_t next_with_traits(const std::uint8_t* traits, std::size_t from, std::size_t count, std::uint8_t wanted)
+{
+    const std::uint64_t wanted_in_each = wanted * std::uint64_t { 0x0101010101010101 };
+    for (std::uint64_t eight = 0; from + 8 <= count; from += 8) {
+        std::memcpy(&eight, traits + from, sizeof eight);
+        if ((eight & wanted_in_each) != 0)
+            break;
+    }
+    while (from < count && (traits[from] & wanted) == 0)
+        ++from;
+    return from;
+}
+
 template <typename T> void insert_at(std::vector<T>& values, std::size_t position, T value)
 {
     values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), std::move(value));
@@ -136,6 +147,7 @@ void SearchableItems::place(std::size_t position, PreparedItem item)
     const AppRecord& record = *records_[position];
     insert_text(names_, name_ends_, position, item.name);
     insert_text(folded_names_, folded_name_ends_, position, item.folded_name);
+    insert_text(short_names_, short_name_ends_, position, item.short_name);
     const std::size_t tags_begin = position == 0 ? 0 : tag_ends_[position - 1];
     const auto tag_count = item.tags.size();
     tags_.insert(tags_.begin() + static_cast<std::ptrdiff_t>(tags_begin), std::make_move_iterator(item.tags.begin()),
@@ -156,6 +168,7 @@ void SearchableItems::remove(std::size_t position)
 {
     erase_text(names_, name_ends_, position);
     erase_text(folded_names_, folded_name_ends_, position);
+    erase_text(short_names_, short_name_ends_, position);
     const std::size_t tags_begin = position == 0 ? 0 : tag_ends_[position - 1];
     const std::size_t tag_count = tag_ends_[position] - tags_begin;
     const auto first_tag = static_cast<std::ptrdiff_t>(tags_begin);
@@ -205,29 +218,47 @@ std::span<const std::string> SearchableItems::lowered_tags(std::size_t position)
 std::vector<ScoredPosition> SearchableItems::search(
     std::string_view search_text, std::int64_t now, std::size_t limit) const
 {
+    if (limit == 0)
+        return {};
     const std::uint64_t query_mask = byte_mask(search_text);
     const std::uint64_t* const masks = byte_masks_.data();
     const std::size_t count = byte_masks_.size();
     std::vector<ScoredPosition> kept;
+    std::size_t strong = 0;
     for (std::size_t position = 0; position < count; ++position) {
         if ((masks[position] & query_mask) != query_mask)
             continue;
-        double score = name_match_score(lowered_name(position), search_text);
-        score += tag_match_bonus(lowered_tags(position), search_text);
+        const double name_score = name_match_score(lowered_name(position), search_text);
+        double score = name_score + tag_match_bonus(lowered_tags(position), search_text);
         // Only a match earns the bonuses: an unmatched item is gone however often it was used.
         if (score == 0)
             continue;
         score += launch_bonuses(position, now);
         // A hand-edited negative launch count can pull a score to zero, below, or to NaN.
-        if (score > 0)
+        if (score > 0) {
             kept.push_back(ScoredPosition { score, position });
+            strong += name_score >= kStartsWithScore ? 1 : 0;
+        }
     }
-    if (kept.size() >= limit)
+    // Every place is taken by what the query was typed for: nothing forgiving can get in.
+    if (strong >= limit)
         return best_first(std::move(kept), limit);
-    auto forgiven = search_forgiving(search_text, now, kept, limit - kept.size());
-    auto ranked = best_first(std::move(kept), limit);
-    ranked.insert(ranked.end(), forgiven.begin(), forgiven.end());
-    return ranked;
+
+    const auto plain = best_first_of(kept, limit);
+    // The plain entries up to the last strong one rank before every forgiving match. When a strong
+    // one was cut, every entry kept ranks before it.
+    std::size_t held_ahead = 0;
+    std::size_t strong_kept = 0;
+    for (std::size_t at = 0; at < plain.size(); ++at) {
+        if (name_match_score(lowered_name(plain[at].position), search_text) >= kStartsWithScore) {
+            ++strong_kept;
+            held_ahead = at + 1;
+        }
+    }
+    if (strong_kept < strong)
+        return plain;
+    const auto forgiven = search_forgiving(search_text, now, kept, plain, held_ahead, limit);
+    return merge_rankings(plain, held_ahead, forgiven, limit);
 }
 
 double SearchableItems::launch_bonuses(std::size_t position, std::int64_t now) const
@@ -238,36 +269,94 @@ double SearchableItems::launch_bonuses(std::size_t position, std::int64_t now) c
     return bonuses;
 }
 
-std::vector<ScoredPosition> SearchableItems::search_forgiving(
-    std::string_view search_text, std::int64_t now, const std::vector<ScoredPosition>& found, std::size_t limit) const
+double SearchableItems::launch_bonuses_at_most(std::size_t position, std::int64_t now) const
+{
+    // The recency bonus is at most 20 for any launch up to now; only a launch in the future, which
+    // a hand-edited time can give, is worth working out.
+    const auto& last_launched = last_launched_[position];
+    const double recency = !last_launched ? 0 : *last_launched <= now ? 20 : recency_bonus(last_launched, now);
+    return frequency_bonuses_[position] + recency;
+}
+
+FoldedItem SearchableItems::folded_item(std::size_t position) const
+{
+    const std::size_t name_begin = position == 0 ? 0 : folded_name_ends_[position - 1];
+    const std::size_t short_begin = position == 0 ? 0 : short_name_ends_[position - 1];
+    const std::size_t tags_begin = position == 0 ? 0 : tag_ends_[position - 1];
+    return FoldedItem {
+        .name = std::string_view(folded_names_).substr(name_begin, folded_name_ends_[position] - name_begin),
+        .short_name = std::string_view(short_names_).substr(short_begin, short_name_ends_[position] - short_begin),
+        .tags = std::span<const std::string>(folded_tags_).subspan(tags_begin, tag_ends_[position] - tags_begin),
+        .byte_mask = folded_byte_masks_[position],
+        .changed_by_folding = (folded_traits_[position] & kChangedByFolding) != 0,
+        .has_katakana = (folded_traits_[position] & kHasKatakana) != 0,
+        .ascii = (folded_traits_[position] & kAscii) != 0,
+    };
+}
+
+std::vector<ScoredPosition> SearchableItems::search_forgiving(std::string_view search_text, std::int64_t now,
+    const std::vector<ScoredPosition>& found, const std::vector<ScoredPosition>& plain, std::size_t held_ahead,
+    std::size_t limit) const
 {
     const ForgivingQuery query(search_text);
+    // The `limit` best scores so far that a forgiving match must beat to make the cut; the plain
+    // entries held ahead count as beyond reach. On equal scores the plain entry and the item seen
+    // earlier rank first, so matching a score is not beating it. Most items are then ruled out
+    // before their costly typo comparison: the catalogue lists the most used first.
+    std::priority_queue<double, std::vector<double>, std::greater<>> to_beat;
+    for (std::size_t at = 0; at < plain.size(); ++at)
+        to_beat.push(at < held_ahead ? std::numeric_limits<double>::infinity() : plain[at].score);
+    const auto makes_the_cut = [&](double score) { return to_beat.size() < limit || score > to_beat.top(); };
+
+    // Most queries can only meet items that folding changed or that hold katakana, a few of them.
+    constexpr auto kAnyBytes = ~std::uint64_t { 0 };
+    const bool every_item
+        = query.may_match_without_typo(false, false, kAnyBytes) || query.may_match_with_typo(false, kAnyBytes);
+    const bool katakana_items
+        = query.may_match_without_typo(false, true, kAnyBytes) || query.may_match_with_typo(true, kAnyBytes);
+    const std::uint8_t worth_a_look = kChangedByFolding | (katakana_items ? kHasKatakana : std::uint8_t { 0 });
+
+    const std::uint8_t* const all_traits = folded_traits_.data();
+    const std::size_t count = folded_traits_.size();
+    const auto next_from = [&](std::size_t position) {
+        return every_item ? position : next_with_traits(all_traits, position, count, worth_a_look);
+    };
+
     std::u32string scratch;
     std::vector<ScoredPosition> kept;
     auto next_found = found.begin();
-    const std::string_view folded_names(folded_names_);
-    for (std::size_t position = 0; position < records_.size(); ++position) {
-        if (next_found != found.end() && next_found->position == position) {
+    for (std::size_t position = next_from(0); position < count; position = next_from(position + 1)) {
+        const std::uint8_t traits = all_traits[position];
+        const bool changed_by_folding = (traits & kChangedByFolding) != 0;
+        const bool has_katakana = (traits & kHasKatakana) != 0;
+        const std::uint64_t mask = folded_byte_masks_[position];
+        const bool without_typo = query.may_match_without_typo(changed_by_folding, has_katakana, mask);
+        const bool with_typo = query.may_match_with_typo(has_katakana, mask);
+        if (!without_typo && !with_typo)
+            continue;
+        while (next_found != found.end() && next_found->position < position)
             ++next_found;
+        if (next_found != found.end() && next_found->position == position)
             continue;
+        if (!without_typo && !makes_the_cut(kTypoQuality + launch_bonuses_at_most(position, now)))
+            continue;
+
+        const FoldedItem item = folded_item(position);
+        double quality = without_typo ? forgiving_match_quality(query, item) : 0;
+        if (quality == 0) {
+            if (!with_typo || !makes_the_cut(kTypoQuality + launch_bonuses_at_most(position, now))
+                || !typo_matches(query, item, scratch))
+                continue;
+            quality = kTypoQuality;
         }
-        const std::size_t name_begin = position == 0 ? 0 : folded_name_ends_[position - 1];
-        const std::size_t tags_begin = position == 0 ? 0 : tag_ends_[position - 1];
-        const FoldedItem item {
-            .name = folded_names.substr(name_begin, folded_name_ends_[position] - name_begin),
-            .tags = std::span<const std::string>(folded_tags_).subspan(tags_begin, tag_ends_[position] - tags_begin),
-            .byte_mask = folded_byte_masks_[position],
-            .changed_by_folding = (folded_traits_[position] & kChangedByFolding) != 0,
-            .has_katakana = (folded_traits_[position] & kHasKatakana) != 0,
-            .ascii = (folded_traits_[position] & kAscii) != 0,
-        };
-        const double quality = forgiving_match_quality(query, item, scratch);
-        if (quality == 0)
-            continue;
         // As in the plain ranking, bonuses never make an item match, and a broken count drops it.
         const double score = quality + launch_bonuses(position, now);
-        if (score > 0)
-            kept.push_back(ScoredPosition { score, position, true });
+        if (!(score > 0) || !makes_the_cut(score))
+            continue;
+        kept.push_back(ScoredPosition { score, position, true });
+        to_beat.push(score);
+        if (to_beat.size() > limit)
+            to_beat.pop();
     }
     return best_first(std::move(kept), limit);
 }

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "core/catalogue/records.h"
+#include "core/listing/forgiving_match.h"
 #include "core/listing/ranking.h"
 
 namespace quill::listing {
 
 // The items the launcher lists, in the catalogue's listing order, with everything a search compares
 // prepared once: names and tags lower-cased and kept back to back, the same again with width and
-// kana folded for the forgiving second look, and the frequency bonus.
+// kana folded (and without long vowels) for the forgiving look, and the frequency bonus.
 // Searches only read it, so any number may run at the same time; `replace` needs it to itself.
 class SearchableItems {
 public:
@@ -29,9 +30,11 @@ public:
 
     // The items that match `search_text` (already trimmed and lower-cased) with their final
     // scores, best first, at most `limit` of them. `now` is in whole seconds since the Unix epoch.
-    // When the plain comparison finds fewer than `limit`, a second, forgiving look fills the rest
-    // from the items it did not find: those come after, marked `forgiven`, scored by how well they
-    // match in that look plus the same frequency and recency bonuses.
+    // The items the plain comparison passed over are looked at again, forgivingly; those it finds
+    // are marked `forgiven` and scored on the same ladder by how well they match, plus the same
+    // frequency and recency bonuses. Every plain match keeps its score and its order among the
+    // plain ones, and none that begins with the query or is it ranks below a forgiven one; below
+    // the last of those, plain and forgiven entries rank by score, the plain one first on a tie.
     [[nodiscard]] std::vector<ScoredPosition> search(
         std::string_view search_text, std::int64_t now, std::size_t limit) const;
 
@@ -50,9 +53,15 @@ private:
     [[nodiscard]] std::string_view lowered_name(std::size_t position) const;
     [[nodiscard]] std::span<const std::string> lowered_tags(std::size_t position) const;
     [[nodiscard]] double launch_bonuses(std::size_t position, std::int64_t now) const;
-    // The forgiving look over every item not in `found` (positions in ascending order).
+    // As much as launch_bonuses can be, without working out the decay.
+    [[nodiscard]] double launch_bonuses_at_most(std::size_t position, std::int64_t now) const;
+    [[nodiscard]] FoldedItem folded_item(std::size_t position) const;
+    // The forgiving look over every item not in `found` (the plain matches, positions in ascending
+    // order), keeping only what can still make the cut of `limit` against `plain` (the plain
+    // ranking cut there, whose first `held_ahead` entries no forgiving match can pass).
     [[nodiscard]] std::vector<ScoredPosition> search_forgiving(std::string_view search_text, std::int64_t now,
-        const std::vector<ScoredPosition>& found, std::size_t limit) const;
+        const std::vector<ScoredPosition>& found, const std::vector<ScoredPosition>& plain, std::size_t held_ahead,
+        std::size_t limit) const;
 
     // Records are shared and never changed in place: moving an item along the order, or copying the
     // list while a search still reads it, moves pointers rather than whole records.
@@ -64,10 +73,13 @@ private:
     // Which bytes occur in the item's lowered name and tags, folded into 64 bits (see byte_mask).
     std::vector<std::uint64_t> byte_masks_;
     // The lowered names and tags again with width and kana folded (fold_kana_and_width), the tags
-    // in the same slots as tags_; their byte masks; and whether folding changed anything and left
-    // katakana in the name.
+    // in the same slots as tags_; the folded names without long vowels (empty where that is the
+    // folded name); their byte masks; and whether folding changed anything and left katakana in the
+    // name.
     std::string folded_names_;
     std::vector<std::size_t> folded_name_ends_;
+    std::string short_names_;
+    std::vector<std::size_t> short_name_ends_;
     std::vector<std::string> folded_tags_;
     std::vector<std::uint64_t> folded_byte_masks_;
     std::vector<std::uint8_t> folded_traits_;

@@ -75,9 +75,7 @@ std::optional<char32_t> with_mark(char32_t letter, char32_t mark)
 
 std::optional<char32_t> vowel_of(char32_t letter)
 {
-    if (!is_katakana_letter(letter))
-        return std::nullopt;
-    switch (kVowelOfKatakana[letter - 0x30A1]) {
+    switch (katakana_vowel(letter)) {
     case 'a':
         return 0x30A2;
     case 'i':
@@ -94,6 +92,28 @@ std::optional<char32_t> vowel_of(char32_t letter)
 }
 
 } // namespace
+
+char katakana_vowel(char32_t code_point)
+{
+    if (!is_katakana_letter(code_point))
+        return '\0';
+    const char vowel = kVowelOfKatakana[code_point - 0x30A1];
+    return vowel == '-' ? '\0' : vowel;
+}
+
+bool has_katakana(std::string_view utf8)
+{
+    // Katakana letters are encoded E3 82 A1 to E3 83 BA.
+    for (auto at = utf8.find('\xE3'); at != std::string_view::npos && at + 2 < utf8.size();
+         at = utf8.find('\xE3', at + 1)) {
+        const auto second = static_cast<unsigned char>(utf8[at + 1]);
+        const auto third = static_cast<unsigned char>(utf8[at + 2]);
+        const char32_t code_point = 0x3000 | (second & 0x3F) << 6 | (third & 0x3F);
+        if ((second == 0x82 || second == 0x83) && is_katakana_letter(code_point))
+            return true;
+    }
+    return false;
+}
 
 std::string fold_kana_and_width(std::string_view utf8)
 {

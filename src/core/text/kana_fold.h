@@ -19,4 +19,11 @@ constexpr bool is_katakana_letter(char32_t code_point)
     return code_point >= 0x30A1 && code_point <= 0x30FA;
 }
 
+// Whether the text holds a katakana letter.
+bool has_katakana(std::string_view utf8);
+
+// The vowel a katakana letter ends on ('a', 'i', 'u', 'e' or 'o'), small letters included; '\0' for
+// the small tsu, the syllabic n and whatever is not a katakana letter.
+char katakana_vowel(char32_t code_point);
+
 } // namespace quill

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <random>
 #include <set>
@@ -114,7 +116,14 @@ TEST(ForgivingSearch, FindsWhatWasMeantAndNothingElse)
         { "kan'ai", { "カンアイ" }, { "カナイ" } },
         { "kan", { "カナイ", "カンアイ" }, { "コンニチハ" } },
         { "konnichiha", { "コンニチハ" }, {} },
-        { "kuromu", {}, { "クローム" } }, // クロム is three kana: too short to forgive
+        // Long vowels typed or left out, whichever the name does.
+        { "kuromu", { "クローム" }, { "Chromium" } },
+        { "くろむ", { "クローム" }, {} },
+        { "ｸﾛﾑ", { "クローム" }, {} },
+        { "chizu", { "チーズ" }, {} },
+        { "konnichihaa", { "コンニチハ" }, {} },
+        { "cheezu", {}, { "チーズ" } }, // チェエズ: another vowel, not a long one
+        { "kyanaru", {}, { "ジャーナル" } }, // the long vowel left out, and another letter too wrong
         // One slip of the finger, in letters or in a romaji reading of four kana or more.
         { "jyanaru", { "ジャーナル" }, {} }, // ジャナル: the long vowel left out
         { "crhome", { "Google Chrome" }, { "Chromium" } },
@@ -137,30 +146,56 @@ TEST(ForgivingSearch, FindsWhatWasMeantAndNothingElse)
     }
 }
 
-TEST(ForgivingSearch, RanksAfterThePlainMatchesByMatchAndUse)
+TEST(ForgivingSearch, RanksByStrengthBelowWhatBeginsWithTheQuery)
 {
-    AppRecord heavily_used = named("Cdoe Tools"); // one slip from "code"
-    heavily_used.launch_count = 1000;
-    AppRecord recent = named("Cdoe Recent");
-    recent.last_launched = kNow - kWeek;
-    const SearchableItems items({ heavily_used, named("Code"), recent, named("Decode Kit") });
-
-    // The plain ranking comes first and unchanged; a typo match follows however often it was used,
-    // and the typo matches rank among themselves by 20 plus the same bonuses.
-    const auto found = items.search("code", kNow, 10);
-    const std::vector<ScoredPosition> expected = { { 100, 1, false }, { 50, 3, false },
-        { 20 + 10 * std::log(1001.0), 0, true }, { 20 + 20 / std::exp(1.0), 2, true } };
-    ASSERT_EQ(found.size(), expected.size());
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        EXPECT_EQ(found[i].position, expected[i].position) << i;
-        EXPECT_EQ(found[i].forgiven, expected[i].forgiven) << i;
-        EXPECT_DOUBLE_EQ(found[i].score, expected[i].score) << i;
+    struct Item {
+        std::string name;
+        std::int64_t launch_count = 0;
+    };
+    struct Case {
+        std::string query;
+        std::vector<Item> items; // in listing order
+        std::vector<std::string> listed; // best first, the page's default limit of 8
+    };
+    // Eight names that hold "f", "a" and "i" in order (30 each), some more used than a file manager.
+    const std::vector<Item> weak_fai
+        = { { "Fax Image Reader", 9 }, { "Family Tree", 4 }, { "Flash Archive", 2 }, { "Foto Mail" },
+              { "Font Manager Plugin" }, { "Fraction Calc" }, { "File Manager Lite" }, { "Firefox Addons Kit" } };
+    auto with_files = weak_fai;
+    with_files.push_back({ "ファイル" });
+    const Case cases[] = {
+        // A romaji name's beginning ranks as a plain beginning would, above weak plain matches.
+        { "fai", with_files,
+            { "ファイル", "Fax Image Reader", "Family Tree", "Flash Archive", "Foto Mail", "Font Manager Plugin",
+                "Fraction Calc", "File Manager Lite" } },
+        { "fair", with_files, { "ファイル", "Fax Image Reader", "Family Tree", "Firefox Addons Kit" } }, // "fir"
+        { "fairu", with_files, { "ファイル" } },
+        { "kuromu", { { "Chrome Remote", 30 }, { "クローム" } }, { "クローム" } },
+        // Kana typed in another form: メモ帳 begins with them, めだかも holds them with gaps.
+        { "めも", { { "めだかも", 5 }, { "メモ帳" } }, { "メモ帳", "めだかも" } },
+        // A plain beginning stays first at the same score; a plain match inside a name ranks below.
+        { "kuro", { { "Nekuro Player" }, { "クローム" }, { "Kurosawa Tools" } },
+            { "Kurosawa Tools", "クローム", "Nekuro Player" } },
+        // However much used, a forgiving match ranks after every plain one that begins with the
+        // query, and after the weaker plain ones ranked above those; below them, by score.
+        { "code", { { "Code Review", 1 }, { "ｃｏｄｅ", 1000 }, { "Decode Kit", 2000 }, { "Codec" } },
+            { "Decode Kit", "Code Review", "Codec", "ｃｏｄｅ" } },
+        { "code", { { "ｃｏｄｅ", 1000 }, { "Codec" }, { "Decode Kit" }, { "Cdoe Tools", 3 } },
+            { "Codec", "ｃｏｄｅ", "Decode Kit", "Cdoe Tools" } },
+        // A slip of the finger is the lowest rung: it ranks below a plain match with gaps, unless
+        // used far more.
+        { "chrome", { { "Crhome Beta" }, { "Crhome Dev", 100 }, { "Super Chrome" }, { "Cheap Remote Menu" } },
+            { "Crhome Dev", "Super Chrome", "Cheap Remote Menu", "Crhome Beta" } },
+    };
+    for (const auto& [query, catalogue, listed] : cases) {
+        std::vector<AppRecord> records;
+        for (const auto& [name, launch_count] : catalogue) {
+            records.push_back(named(name));
+            records.back().launch_count = launch_count;
+        }
+        const SearchableItems items(records);
+        EXPECT_EQ(names_of(list_for_query(items, query, kNow, 8)), listed) << query;
     }
-
-    // Only the room the plain ranking leaves is filled; none when it fills the limit.
-    EXPECT_EQ(names_of(list_for_query(items, "code", kNow, 3)),
-        (std::vector<std::string> { "Code", "Decode Kit", "Cdoe Tools" }));
-    EXPECT_EQ(names_of(list_for_query(items, "code", kNow, 2)), (std::vector<std::string> { "Code", "Decode Kit" }));
 }
 
 TEST(ForgivingSearch, MatchQualityFollowsThePlainLadder)
@@ -193,33 +228,43 @@ TEST(ForgivingSearch, BrokenLaunchCountsStayOut)
     EXPECT_TRUE(items.search("ぶらうざ", kNow, 10).empty());
 }
 
-// The plain ranking as a stable sort over every item, independent of the searchable catalogue.
-std::vector<ScoredPosition> plain_ranking(const std::vector<AppRecord>& records, const std::string& text)
+// The plain ranking as a stable sort over every item, independent of the searchable catalogue, and
+// which of its entries begin with the query or are it.
+struct PlainRanking {
+    std::vector<ScoredPosition> entries;
+    std::set<std::size_t> strong;
+};
+
+PlainRanking plain_ranking(const std::vector<AppRecord>& records, const std::string& text)
 {
-    std::vector<ScoredPosition> scored;
+    PlainRanking ranking;
     for (std::size_t position = 0; position < records.size(); ++position) {
         const auto& record = records[position];
         std::vector<std::string> tags;
         for (const auto& tag : record.tags)
             tags.push_back(lower_case(tag));
-        double score = name_match_score(lower_case(record.name), text) + tag_match_bonus(tags, text);
+        const std::string name = lower_case(record.name);
+        double score = name_match_score(name, text) + tag_match_bonus(tags, text);
         if (score == 0)
             continue;
         score += frequency_bonus(record.launch_count) + recency_bonus(record.last_launched, kNow);
-        if (score > 0)
-            scored.push_back({ score, position });
+        if (score > 0) {
+            ranking.entries.push_back({ score, position });
+            if (name.starts_with(text))
+                ranking.strong.insert(position);
+        }
     }
-    std::ranges::stable_sort(scored, [](const auto& a, const auto& b) { return a.score > b.score; });
-    return scored;
+    std::ranges::stable_sort(ranking.entries, [](const auto& a, const auto& b) { return a.score > b.score; });
+    return ranking;
 }
 
-TEST(ForgivingSearch, NeverChangesWhatThePlainRankingGives)
+TEST(ForgivingSearch, KeepsThePlainRankingAndRanksTheRestByStrength)
 {
-    // Pieces in every form the second look folds, so that both looks find plenty.
+    // Pieces in every form the forgiving look folds, so that both looks find plenty.
     const char* const pieces[] = { "Chrome", "chr", "Code", "co", "Fire", "fox", "Py", "thon", " ", "-", "ー",
         "ブラウザ", "ぶらうざ", "ﾌﾞﾗｳｻﾞ", "クローム", "くろ", "ｸﾛｰﾑ", "ＶＳ", "Ｃｏ", "ｃ", "メモ", "ka", "kuro", "n",
-        "ナ", "ン", "ア", "Ελλ", "ΟΔΟΣ", "é", "帳" };
-    std::mt19937 random(20261215);
+        "ナ", "ン", "ア", "Ελλ", "ΟΔΟΣ", "é", "帳", "mu", "ム" };
+    std::mt19937 random(20261216);
     const auto pick = [&] { return std::string(pieces[random() % std::size(pieces)]); };
     const auto text_of = [&](int most) {
         std::string text;
@@ -228,10 +273,10 @@ TEST(ForgivingSearch, NeverChangesWhatThePlainRankingGives)
         return text;
     };
 
-    // Both sides of the rule must come up: searches the plain ranking fills, and searches it leaves
-    // room in that the second look fills.
-    std::size_t filled_by_plain = 0;
-    std::size_t forgiven = 0;
+    // Each side of the rule must come up: forgiven entries above weaker plain ones, and forgiven
+    // entries held below a plain beginning that scores less.
+    std::size_t above_plain = 0;
+    std::size_t held_back = 0;
     for (int round = 0; round < 300; ++round) {
         std::vector<AppRecord> records;
         for (int item = static_cast<int>(random() % 40); item > 0; --item) {
@@ -250,34 +295,57 @@ TEST(ForgivingSearch, NeverChangesWhatThePlainRankingGives)
             const auto text = search_text(text_of(2));
             if (!text)
                 continue;
-            const std::size_t limit = random() % 12;
             const auto plain = plain_ranking(records, *text);
+            const std::size_t limit = random() % 12;
 
+            const auto all = items.search(*text, kNow, records.size() + 1);
             const auto found = items.search(*text, kNow, limit);
 
             SCOPED_TRACE("query " + *text + ", limit " + std::to_string(limit));
-            const std::size_t kept = std::min(plain.size(), limit);
-            filled_by_plain += limit > 0 && plain.size() >= limit ? 1 : 0;
-            forgiven += found.size() - std::min(found.size(), kept);
-            ASSERT_GE(found.size(), kept);
-            ASSERT_LE(found.size(), limit);
-            for (std::size_t i = 0; i < kept; ++i)
-                EXPECT_EQ(found[i], plain[i]) << i; // same item, same score, not forgiven
+            // A cut is taken after ranking, whatever the search skipped to get there.
+            ASSERT_EQ(found,
+                std::vector(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(limit, all.size()))));
+
+            // Every plain entry, with its score and in its order.
+            std::vector<ScoredPosition> plain_listed;
+            std::ranges::copy_if(
+                all, std::back_inserter(plain_listed), [](const auto& entry) { return !entry.forgiven; });
+            ASSERT_EQ(plain_listed, plain.entries);
+
             std::set<std::size_t> seen;
-            for (const auto& entry : plain)
-                seen.insert(entry.position);
-            for (std::size_t i = kept; i < found.size(); ++i) {
-                EXPECT_TRUE(found[i].forgiven);
-                EXPECT_TRUE(seen.insert(found[i].position).second) << "listed twice: " << found[i].position;
-                EXPECT_GT(found[i].score, 0);
-                if (i > kept) {
-                    EXPECT_LE(found[i].score, found[i - 1].score);
+            for (const auto& entry : all)
+                EXPECT_TRUE(seen.insert(entry.position).second) << "listed twice: " << entry.position;
+            const auto last_strong = std::ranges::find_if(all.rbegin(), all.rend(),
+                [&](const auto& entry) { return !entry.forgiven && plain.strong.contains(entry.position); });
+            const auto below_strong = static_cast<std::size_t>(all.rend() - last_strong);
+            double lowest_strong = std::numeric_limits<double>::infinity();
+            for (std::size_t at = 0; at < all.size(); ++at) {
+                const auto& entry = all[at];
+                if (!entry.forgiven) {
+                    if (plain.strong.contains(entry.position))
+                        lowest_strong = std::min(lowest_strong, entry.score);
+                    continue;
+                }
+                EXPECT_GE(at, below_strong) << "a forgiven entry above a plain beginning";
+                EXPECT_GT(entry.score, 0);
+                held_back += entry.score > lowest_strong ? 1 : 0;
+                // Below the plain beginnings, scores never rise, and a plain entry leads a tie.
+                if (at + 1 < all.size()) {
+                    const auto& next = all[at + 1];
+                    EXPECT_GE(entry.score, next.score) << at;
+                    if (!next.forgiven) {
+                        EXPECT_GT(entry.score, next.score) << at;
+                        ++above_plain;
+                    }
+                }
+                if (at > below_strong) {
+                    EXPECT_GE(all[at - 1].score, entry.score) << at;
                 }
             }
         }
     }
-    EXPECT_GT(filled_by_plain, 100u);
-    EXPECT_GT(forgiven, 100u);
+    EXPECT_GT(above_plain, 200u);
+    EXPECT_GT(held_back, 50u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/kana_fold.h"
+#include "core/text/long_vowels.h"
 #include "core/text/romaji.h"
 
 namespace quill {
@@ -39,6 +40,28 @@ TEST(KanaFold, WidthAndKanaFormsOfTheSameTextFoldAlike)
     };
     for (const auto& [text, folded] : cases)
         EXPECT_EQ(fold_kana_and_width(text), folded) << text;
+}
+
+TEST(LongVowels, TypedOrNotTheyLeaveTheSameText)
+{
+    struct Case {
+        std::string folded;
+        std::string kept;
+    };
+    const Case cases[] = {
+        { "クロオム", "クロム" },
+        { "コンピュウタア", "コンピュタ" },
+        { "トウキョウ", "トキョ" }, // ou is a long o
+        { "キャア ソオオ", "キャ ソ" }, // after a small letter; a third vowel is long as well
+        { "オオサカ イイエ", "オサカ イエ" },
+        { "カイ メイン カウ ファイル", "カイ メイン カウ ファイル" }, // other vowels stay, "ei" among them
+        { "アア ンア ッア ァア", "ア ンア ッア ァ" }, // no vowel before ン and ッ; a small one has one
+        { "カ ア kaa 設定", "カ ア kaa 設定" }, // a space between; and other text is kept
+        { "\xffア\xe3アア", "\xffア\xe3ア" }, // ill-formed bytes too
+        { "", "" },
+    };
+    for (const auto& [folded, kept] : cases)
+        EXPECT_EQ(without_long_vowels(folded), kept) << folded;
 }
 
 TEST(Romaji, ReadsTheSpellingsInputMethodsAccept)
