@@ -244,7 +244,7 @@ std::vector<ScoredPosition> SearchableItems::search(
     if (strong >= limit)
         return best_first(std::move(kept), limit);
 
-    const auto plain = best_first_of(kept, limit);
+    auto plain = best_first_of(kept, limit);
     // The plain entries up to the last strong one rank before every forgiving match. When a strong
     // one was cut, every entry kept ranks before it.
     std::size_t held_ahead = 0;
