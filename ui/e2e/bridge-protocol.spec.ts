@@ -5,7 +5,7 @@ import { connect } from "node:net";
 import { expect, LAUNCHER_SIZE, test, THROUGH_EXE, type Bridge } from "./bridge";
 
 // The program serves its page through the web view's resource handler and talks over web messages
-// (ui/e2e-exe/program.spec.ts): there is no HTTP server of its own to refuse requests or to record
+// (the program's own tests in ui/e2e-exe): there is no HTTP server of its own to refuse requests or to record
 // the back end's window calls.
 test.skip(THROUGH_EXE, "the test bridge's own HTTP server and call record: the program has neither");
 
