@@ -6,6 +6,7 @@
 #include "core/debug_log.h"
 #include "core/registered/registered_sync.h"
 #include "core/settings/settings_commands.h"
+#include "core/trigger/trigger_report.h"
 
 namespace quill {
 
@@ -43,14 +44,7 @@ void apply_initial_trigger(AppContext& context)
     auto applied = apply_trigger(context, trigger);
     if (!applied) {
         std::cerr << "Failed to apply initial hotkey: " << applied.error().text << std::endl;
-        {
-            auto in_force = context.state.hotkey.lock();
-            if (!in_force.poisoned())
-                *in_force = std::nullopt;
-        }
-        auto refused = context.state.refused_trigger.lock();
-        if (!refused.poisoned())
-            *refused = RefusedTrigger { trigger, applied.error() };
+        note_trigger_outcome(context.state, std::nullopt, RefusedTrigger { trigger, applied.error() });
     }
 }
 

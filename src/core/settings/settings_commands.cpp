@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "core/trigger/trigger_report.h"
+
 namespace quill::settings {
 
 void apply_autostart(Platform& platform, bool enabled)
@@ -59,14 +61,8 @@ Status update_settings(CoreServices& context, const Settings& updated, const App
                 now_in_force = in_force_before;
             to_save.hotkey = last_working_trigger(context, in_force_before, updated.hotkey);
         }
-        {
-            auto in_force = context.state.hotkey.lock();
-            if (!in_force.poisoned())
-                *in_force = now_in_force;
-        }
-        auto refused = context.state.refused_trigger.lock();
-        if (!refused.poisoned())
-            *refused = applied ? std::nullopt : std::optional(RefusedTrigger { updated.hotkey, applied.error() });
+        note_trigger_outcome(context.state, now_in_force,
+            applied ? std::nullopt : std::optional(RefusedTrigger { updated.hotkey, applied.error() }));
     }
 
     apply_autostart(context.platform, updated.autostart);

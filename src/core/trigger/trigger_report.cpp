@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quill {
 
@@ -40,6 +41,18 @@ Result<Json> trigger_report(AppState& state)
         report["refused"] = Json { { "hotkey", refused->hotkey }, { "reason", failure_reason(refused->failure.kind) },
             { "detail", refused->failure.text } };
     return report;
+}
+
+void note_trigger_outcome(AppState& state, std::optional<std::string> in_force, std::optional<RefusedTrigger> refused)
+{
+    {
+        auto held = state.hotkey.lock();
+        if (!held.poisoned())
+            *held = std::move(in_force);
+    }
+    auto held = state.refused_trigger.lock();
+    if (!held.poisoned())
+        *held = std::move(refused);
 }
 
 } // namespace quill

@@ -11,4 +11,9 @@ namespace quill {
 // another program, "invalid", or "refused" for any other reason) and the back end's own text.
 Result<Json> trigger_report(AppState& state);
 
+// Records what applying a trigger left: the text now in force (none when even the previous one could
+// not be restored), and the text asked for with why it failed, or nothing when it worked. A lock a
+// failed task left poisoned keeps its old value.
+void note_trigger_outcome(AppState& state, std::optional<std::string> in_force, std::optional<RefusedTrigger> refused);
+
 } // namespace quill
