@@ -5,6 +5,7 @@
 #include "core/data_dir.h"
 #include "core/fs/atomic_write.h"
 #include "core/icons/icon_sweep.h"
+#include "core/other_names/other_names_file.h"
 #include "core/settings/settings.h"
 
 namespace quill {
@@ -26,6 +27,7 @@ Result<catalogue::Database> prepare_data_dir(Platform& platform, const DataPaths
     std::filesystem::create_directories(paths.icons_dir, ignored);
     // Saves killed half-way leave their temporary files; nothing else ever removes them.
     remove_abandoned_temporary_files(paths.settings);
+    remove_abandoned_temporary_files(other_names::other_names_file(paths.data_dir));
     icons::remove_abandoned_icon_temporaries(paths.icons_dir);
 
     if (!std::filesystem::exists(paths.catalogue, ignored))

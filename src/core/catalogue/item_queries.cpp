@@ -151,4 +151,18 @@ Result<std::optional<ItemIcon>> find_item_icon(Database& database, std::string_v
     return detail::query_first(database, "SELECT icon_cache_path FROM apps WHERE id = ?1", read_icon, item_id);
 }
 
+Result<std::vector<ItemPlace>> list_item_places(Database& database)
+{
+    auto read_place = [](Statement& row) -> Result<ItemPlace> {
+        auto id = row.read_text(0);
+        if (!id)
+            return fail(id.error());
+        auto exe_path = row.read_text(1);
+        if (!exe_path)
+            return fail(exe_path.error());
+        return ItemPlace { std::move(*id), std::move(*exe_path), row.text_if_readable(2).value_or("") };
+    };
+    return detail::query_all(database, "SELECT id, exe_path, folder_id FROM apps", read_place);
+}
+
 } // namespace quill::catalogue

@@ -80,4 +80,15 @@ struct ItemIcon {
 // Where the item's icon file is; nothing when no item has that id.
 Result<std::optional<ItemIcon>> find_item_icon(Database& database, std::string_view item_id);
 
+struct ItemPlace {
+    std::string id;
+    std::string exe_path;
+    std::string folder_id;
+
+    bool operator==(const ItemPlace&) const = default;
+};
+
+// Every item, excluded ones and every type included: what it opens and which folder holds it.
+Result<std::vector<ItemPlace>> list_item_places(Database& database);
+
 } // namespace quill::catalogue

@@ -27,6 +27,12 @@ struct DesktopEntry {
 // that is no comment, group header or Key=Value, a key before the group) fails with a reason.
 Result<DesktopEntry> parse_desktop_entry(std::string_view text);
 
+// The names besides `shown_name` (the one the item is listed under) that people may type for the
+// entry: the untranslated Name, GenericName both untranslated and for `locale`, each Keyword of both,
+// and the file name of `program` (what Exec starts). Each once, none empty or the shown name.
+std::vector<std::string> entry_other_names(
+    const DesktopEntry& entry, std::string_view locale, std::string_view program, std::string_view shown_name);
+
 // The arguments of an Exec value (string escapes already undone) after unquoting, field codes
 // (%f, %U, ...) removed, "%%" kept as "%"; fails on unbalanced quotes or an empty command. Single
 // quotes and a backslash outside quotes are read as a shell reads them, as the desktop's launchers do.

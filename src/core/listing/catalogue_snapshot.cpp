@@ -48,13 +48,13 @@ std::optional<std::vector<std::string>> items_written_between(
 } // namespace
 
 Result<std::shared_ptr<const SearchableItems>> CatalogueSnapshot::launchable_items(
-    Guarded<catalogue::Database>& catalogue)
+    Guarded<catalogue::Database>& catalogue, const std::filesystem::path& other_names_file)
 {
-    return bring_up_to_date(catalogue, true);
+    return bring_up_to_date(catalogue, other_names_file, true);
 }
 
 Result<std::shared_ptr<const SearchableItems>> CatalogueSnapshot::bring_up_to_date(
-    Guarded<catalogue::Database>& catalogue, bool may_follow_writes)
+    Guarded<catalogue::Database>& catalogue, const std::filesystem::path& other_names_file, bool may_follow_writes)
 {
     CatalogueVersion held_at;
     bool holding = false;
@@ -67,6 +67,7 @@ Result<std::shared_ptr<const SearchableItems>> CatalogueSnapshot::bring_up_to_da
     CatalogueVersion read_at;
     std::optional<std::vector<std::string>> followed_ids;
     std::vector<AppRecord> records;
+    std::shared_ptr<const other_names::OtherNames> other_names;
     {
         auto access = catalogue.lock_unpoisoned();
         if (!access)
@@ -99,6 +100,9 @@ Result<std::shared_ptr<const SearchableItems>> CatalogueSnapshot::bring_up_to_da
             if (!rows)
                 return fail(rows.error());
             records = std::move(*rows);
+            if (!other_names_file.empty())
+                other_names
+                    = std::make_shared<const other_names::OtherNames>(other_names::read_other_names(other_names_file));
         }
     }
 
@@ -123,10 +127,10 @@ Result<std::shared_ptr<const SearchableItems>> CatalogueSnapshot::bring_up_to_da
         if (items_ && version_ == read_at)
             return std::shared_ptr<const SearchableItems>(items_);
         lock.unlock();
-        return bring_up_to_date(catalogue, false);
+        return bring_up_to_date(catalogue, other_names_file, false);
     }
     version_ = read_at;
-    items_ = std::make_shared<SearchableItems>(std::move(records));
+    items_ = std::make_shared<SearchableItems>(std::move(records), std::move(other_names));
     return std::shared_ptr<const SearchableItems>(items_);
 }
 

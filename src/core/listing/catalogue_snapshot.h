@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -33,11 +34,14 @@ class CatalogueSnapshot {
 public:
     // Takes the catalogue lock for the version check and, when stale, for the one read; never while
     // holding this snapshot's own lock. Fails with the poisoned-lock text or the database's text.
-    Result<std::shared_ptr<const SearchableItems>> launchable_items(Guarded<catalogue::Database>& catalogue);
+    // The items' other names are read from `other_names_file` (none when empty) with every full read
+    // of the catalogue, in the same hold of its lock: scans write that file before they commit.
+    Result<std::shared_ptr<const SearchableItems>> launchable_items(
+        Guarded<catalogue::Database>& catalogue, const std::filesystem::path& other_names_file = {});
 
 private:
     Result<std::shared_ptr<const SearchableItems>> bring_up_to_date(
-        Guarded<catalogue::Database>& catalogue, bool may_follow_writes);
+        Guarded<catalogue::Database>& catalogue, const std::filesystem::path& other_names_file, bool may_follow_writes);
 
     std::mutex mutex_;
     CatalogueVersion version_;

@@ -7,6 +7,7 @@
 #include "core/catalogue/statements.h"
 #include "core/listing/icon_attachment.h"
 #include "core/listing/searchable_items.h"
+#include "core/other_names/other_names_file.h"
 
 namespace quill::listing {
 
@@ -40,7 +41,7 @@ template <typename Query> Result<std::vector<AppRecord>> list_with_icons(CoreSer
 Result<std::vector<AppRecord>> get_apps(
     CoreServices& context, CatalogueSnapshot& snapshot, const std::optional<std::string>& query, std::uint32_t limit)
 {
-    auto items = snapshot.launchable_items(context.state.db);
+    auto items = snapshot.launchable_items(context.state.db, other_names::other_names_file(context.state.data_dir()));
     if (!items)
         return fail(items.error());
     const auto now = context.platform.unix_seconds_now();
@@ -50,7 +51,7 @@ Result<std::vector<AppRecord>> get_apps(
 Result<std::vector<AppRecord>> get_apps_by_ids(
     CoreServices& context, CatalogueSnapshot& snapshot, std::span<const std::string> app_ids)
 {
-    auto items = snapshot.launchable_items(context.state.db);
+    auto items = snapshot.launchable_items(context.state.db, other_names::other_names_file(context.state.data_dir()));
     if (!items)
         return fail(items.error());
     const std::unordered_set<std::string_view> wanted(app_ids.begin(), app_ids.end());

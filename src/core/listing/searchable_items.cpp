@@ -10,6 +10,7 @@
 #include "core/catalogue/item_queries.h"
 #include "core/listing/byte_mask.h"
 #include "core/listing/forgiving_match.h"
+#include "core/listing/other_name_match.h"
 #include "core/listing/query_text.h"
 #include "core/text/kana_fold.h"
 #include "core/text/long_vowels.h"
@@ -75,7 +76,9 @@ SearchableItems::PreparedItem SearchableItems::prepare(const AppRecord& record)
     return item;
 }
 
-SearchableItems::SearchableItems(std::vector<AppRecord> records)
+SearchableItems::SearchableItems(
+    std::vector<AppRecord> records, std::shared_ptr<const other_names::OtherNames> other_names)
+    : other_names_(std::move(other_names))
 {
     records_.reserve(records.size());
     for (auto& record : records)
@@ -157,7 +160,7 @@ void SearchableItems::place(std::size_t position, PreparedItem item)
     insert_at(tag_ends_, position, tags_begin + tag_count);
     for (auto at = tag_ends_.begin() + static_cast<std::ptrdiff_t>(position) + 1; at != tag_ends_.end(); ++at)
         *at += tag_count;
-    insert_at(byte_masks_, position, item.byte_mask);
+    insert_at(byte_masks_, position, item.byte_mask | place_other_names(position));
     insert_at(folded_byte_masks_, position, item.folded_byte_mask);
     insert_at(folded_traits_, position, item.folded_traits);
     insert_at(frequency_bonuses_, position, frequency_bonus(record.launch_count));
@@ -183,6 +186,7 @@ void SearchableItems::remove(std::size_t position)
     erase_at(folded_traits_, position);
     erase_at(frequency_bonuses_, position);
     erase_at(last_launched_, position);
+    remove_other_names(position);
     erase_at(records_, position);
 }
 
@@ -215,6 +219,51 @@ std::span<const std::string> SearchableItems::lowered_tags(std::size_t position)
     return std::span<const std::string>(tags_).subspan(begin, tag_ends_[position] - begin);
 }
 
+std::uint64_t SearchableItems::place_other_names(std::size_t position)
+{
+    const std::size_t begin = position == 0 ? 0 : other_name_ends_[position - 1];
+    std::size_t count = 0;
+    std::uint64_t mask = 0;
+    if (other_names_) {
+        if (const auto found = other_names_->find(records_[position]->id); found != other_names_->end()) {
+            for (const auto& name : found->second) {
+                auto lowered = lower_case(name);
+                mask |= byte_mask(lowered);
+                lowered_other_names_.insert(
+                    lowered_other_names_.begin() + static_cast<std::ptrdiff_t>(begin + count), std::move(lowered));
+                ++count;
+            }
+        }
+    }
+    insert_at(other_name_ends_, position, begin + count);
+    for (auto at = other_name_ends_.begin() + static_cast<std::ptrdiff_t>(position) + 1; at != other_name_ends_.end();
+         ++at)
+        *at += count;
+    return mask;
+}
+
+void SearchableItems::remove_other_names(std::size_t position)
+{
+    const std::size_t begin = position == 0 ? 0 : other_name_ends_[position - 1];
+    const std::size_t count = other_name_ends_[position] - begin;
+    lowered_other_names_.erase(lowered_other_names_.begin() + static_cast<std::ptrdiff_t>(begin),
+        lowered_other_names_.begin() + static_cast<std::ptrdiff_t>(begin + count));
+    erase_at(other_name_ends_, position);
+    for (auto at = other_name_ends_.begin() + static_cast<std::ptrdiff_t>(position); at != other_name_ends_.end(); ++at)
+        *at -= count;
+}
+
+double SearchableItems::name_ladder_score(std::size_t position, std::string_view search_text) const
+{
+    const double name_score = name_match_score(lowered_name(position), search_text);
+    const std::size_t begin = position == 0 ? 0 : other_name_ends_[position - 1];
+    if (name_score == 100 || begin == other_name_ends_[position])
+        return name_score;
+    const auto names
+        = std::span<const std::string>(lowered_other_names_).subspan(begin, other_name_ends_[position] - begin);
+    return std::max(name_score, other_name_match_score(names, search_text));
+}
+
 std::vector<ScoredPosition> SearchableItems::search(
     std::string_view search_text, std::int64_t now, std::size_t limit) const
 {
@@ -228,7 +277,7 @@ std::vector<ScoredPosition> SearchableItems::search(
     for (std::size_t position = 0; position < count; ++position) {
         if ((masks[position] & query_mask) != query_mask)
             continue;
-        const double name_score = name_match_score(lowered_name(position), search_text);
+        const double name_score = name_ladder_score(position, search_text);
         double score = name_score + tag_match_bonus(lowered_tags(position), search_text);
         // Only a match earns the bonuses: an unmatched item is gone however often it was used.
         if (score == 0)
@@ -250,7 +299,7 @@ std::vector<ScoredPosition> SearchableItems::search(
     std::size_t held_ahead = 0;
     std::size_t strong_kept = 0;
     for (std::size_t at = 0; at < plain.size(); ++at) {
-        if (name_match_score(lowered_name(plain[at].position), search_text) >= kStartsWithScore) {
+        if (name_ladder_score(plain[at].position, search_text) >= kStartsWithScore) {
             ++strong_kept;
             held_ahead = at + 1;
         }

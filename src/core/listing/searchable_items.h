@@ -13,17 +13,22 @@
 #include "core/catalogue/records.h"
 #include "core/listing/forgiving_match.h"
 #include "core/listing/ranking.h"
+#include "core/other_names/other_names_file.h"
 
 namespace quill::listing {
 
 // The items the launcher lists, in the catalogue's listing order, with everything a search compares
 // prepared once: names and tags lower-cased and kept back to back, the same again with width and
-// kana folded (and without long vowels) for the forgiving look, and the frequency bonus.
+// kana folded (and without long vowels) for the forgiving look, and the frequency bonus. An item's
+// other names (other_names_file.h) are matched as its name is: one found by an other name scores
+// what its name would, and counts as a plain match, the way a tag does, for every rule that ranks
+// plain matches ahead (they are the item's own names, not a guess at what was meant).
 // Searches only read it, so any number may run at the same time; `replace` needs it to itself.
 class SearchableItems {
 public:
     SearchableItems() = default;
-    explicit SearchableItems(std::vector<AppRecord> records);
+    explicit SearchableItems(
+        std::vector<AppRecord> records, std::shared_ptr<const other_names::OtherNames> other_names = nullptr);
 
     [[nodiscard]] std::size_t size() const { return records_.size(); }
     [[nodiscard]] const AppRecord& record(std::size_t position) const { return *records_[position]; }
@@ -52,6 +57,11 @@ private:
     void remove(std::size_t position);
     [[nodiscard]] std::string_view lowered_name(std::size_t position) const;
     [[nodiscard]] std::span<const std::string> lowered_tags(std::size_t position) const;
+    // The best of name_match_score on the name and other_name_match_score on the other names.
+    [[nodiscard]] double name_ladder_score(std::size_t position, std::string_view search_text) const;
+    // Lower-cases the other names of records_[position] into their slot; answers their byte mask.
+    std::uint64_t place_other_names(std::size_t position);
+    void remove_other_names(std::size_t position);
     [[nodiscard]] double launch_bonuses(std::size_t position, std::int64_t now) const;
     // As much as launch_bonuses can be, without working out the decay.
     [[nodiscard]] double launch_bonuses_at_most(std::size_t position, std::int64_t now) const;
@@ -85,6 +95,10 @@ private:
     std::vector<std::uint8_t> folded_traits_;
     std::vector<double> frequency_bonuses_;
     std::vector<std::optional<std::int64_t>> last_launched_;
+    // The other names by item id, as read with the catalogue, and each item's lowered ones.
+    std::shared_ptr<const other_names::OtherNames> other_names_;
+    std::vector<std::string> lowered_other_names_;
+    std::vector<std::size_t> other_name_ends_;
 };
 
 // What the launcher lists for `query` as the page sends it: without a query the items in listing

@@ -22,6 +22,11 @@ namespace quill::pe {
 std::optional<std::string> version_name(std::span<const std::uint8_t> image);
 std::optional<std::string> read_version_name(const std::filesystem::path& file);
 
+// Both names of the first translation, FileDescription then ProductName, trimmed as above; each
+// once, and none when the image names neither.
+std::vector<std::string> version_names(std::span<const std::uint8_t> image);
+std::vector<std::string> read_version_names(const std::filesystem::path& file);
+
 // An icon image stored as PNG inside the program, handed on as it is.
 struct EmbeddedPng {
     std::vector<std::uint8_t> bytes;

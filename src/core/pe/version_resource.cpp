@@ -124,7 +124,15 @@ std::optional<std::string> first_string_named(ByteView resource, const VersionIn
 
 } // namespace
 
-std::optional<std::string> version_name(std::span<const std::uint8_t> bytes)
+namespace {
+
+// The string table of the first translation, with the resource it lies in.
+struct StringTable {
+    ByteView resource;
+    VersionInfoNode table;
+};
+
+std::optional<StringTable> first_string_table(std::span<const std::uint8_t> bytes)
 {
     auto image = parse_pe_image(bytes);
     auto resource = image ? first_resource(*image, resource_type_version) : std::nullopt;
@@ -136,9 +144,33 @@ std::optional<std::string> version_name(std::span<const std::uint8_t> bytes)
     auto table = string_table_for(*resource, *root, first_translation(*resource, *root));
     if (!table)
         return std::nullopt;
-    if (auto description = first_string_named(*resource, *table, u"FileDescription"))
+    return StringTable { *resource, std::move(*table) };
+}
+
+} // namespace
+
+std::optional<std::string> version_name(std::span<const std::uint8_t> bytes)
+{
+    const auto strings = first_string_table(bytes);
+    if (!strings)
+        return std::nullopt;
+    if (auto description = first_string_named(strings->resource, strings->table, u"FileDescription"))
         return description;
-    return first_string_named(*resource, *table, u"ProductName");
+    return first_string_named(strings->resource, strings->table, u"ProductName");
+}
+
+std::vector<std::string> version_names(std::span<const std::uint8_t> bytes)
+{
+    std::vector<std::string> names;
+    const auto strings = first_string_table(bytes);
+    if (!strings)
+        return names;
+    for (const std::u16string_view key : { u"FileDescription", u"ProductName" }) {
+        auto name = first_string_named(strings->resource, strings->table, key);
+        if (name && (names.empty() || names.front() != *name))
+            names.push_back(std::move(*name));
+    }
+    return names;
 }
 
 std::optional<std::string> read_version_name(const std::filesystem::path& file)
@@ -147,6 +179,14 @@ std::optional<std::string> read_version_name(const std::filesystem::path& file)
     if (!bytes)
         return std::nullopt;
     return version_name(*bytes);
+}
+
+std::vector<std::string> read_version_names(const std::filesystem::path& file)
+{
+    auto bytes = read_image_file(file);
+    if (!bytes)
+        return {};
+    return version_names(*bytes);
 }
 
 } // namespace quill::pe

@@ -31,6 +31,9 @@ struct ShortcutTarget {
     // The whole command the shortcut runs, program first, where its format says more than the
     // program (a desktop entry's Exec, wrappers included); empty: the program alone.
     std::vector<std::string> command {};
+    // Other names people may type for it, in no order: the untranslated name, the generic name and
+    // keywords, the program's file name, what the program says it is.
+    std::vector<std::string> other_names {};
 };
 
 // One running process as the system lists it.

@@ -109,8 +109,8 @@ std::vector<Candidate> find_candidates(Platform& platform, const std::vector<std
         if (one.role == FileRole::Shortcut) {
             auto& target = *one.target;
             if (seen.take(target.identity.empty() ? target.program : target.identity))
-                candidates.push_back(
-                    { target.display_name, target.opens, path_from_text(target.opens), std::move(one.twin_key) });
+                candidates.push_back({ target.display_name, target.opens, path_from_text(target.opens),
+                    std::move(one.twin_key), std::move(target.other_names) });
             continue;
         }
         if (!one.twin_key.empty() && started_by_entries.contains(one.twin_key))

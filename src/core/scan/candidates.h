@@ -19,6 +19,8 @@ struct Candidate {
     std::string path;
     std::filesystem::path file;
     std::string twin_key {};
+    // The names it is also found by (ShortcutTarget::other_names).
+    std::vector<std::string> other_names {};
 
     bool operator==(const Candidate&) const = default;
 };

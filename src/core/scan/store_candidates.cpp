@@ -4,9 +4,12 @@
 
 #include "core/catalogue/statements.h"
 #include "core/catalogue/write_transaction.h"
+#include "core/debug_log.h"
 #include "core/icons/icon_cache.h"
 #include "core/icons/icon_sweep.h"
+#include "core/other_names/other_names_file.h"
 #include "core/scan/exclusion_patterns.h"
+#include "core/scan/store_other_names.h"
 #include "core/settings/settings.h"
 #include "core/uuid.h"
 
@@ -112,6 +115,13 @@ Result<std::vector<AppRecord>> store_candidates_in(catalogue::Database& database
         if (auto record = store_item(database, state, platform, folder_id, candidate, now))
             stored.push_back(std::move(*record));
     }
+
+    // The other names are found again by any scan: one that cannot be written costs a search
+    // aid, never the scan.
+    if (auto names
+        = store_other_names(database, other_names::other_names_file(state.data_dir()), folder_id, candidates);
+        !names)
+        log_debug("other names: not written: " + names.error());
 
     if (auto marked = catalogue::mark_folder_scanned(database, folder_id, now); !marked)
         return fail(marked.error());

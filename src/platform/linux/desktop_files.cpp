@@ -197,7 +197,9 @@ std::optional<ShortcutTarget> LinuxPlatform::resolve_shortcut(const std::filesys
     std::string identity = *program;
     for (std::size_t i = 1; i < command->size(); ++i)
         identity += '\n' + (*command)[i];
-    return ShortcutTarget { display_name(*entry, shortcut, *program), *program, shortcut.string(), identity, *command };
+    auto name = display_name(*entry, shortcut, *program);
+    auto other_names = desktop_entry::entry_other_names(*entry, message_locale(), *program, name);
+    return ShortcutTarget { std::move(name), *program, shortcut.string(), identity, *command, std::move(other_names) };
 }
 
 // Each of the two folders offered stands for its whole part of the menu: a scan of it walks every

@@ -1,7 +1,10 @@
 // Program files, shell links and the Start Menu folders.
 
+#include <algorithm>
+
 #include <windows.h>
 
+#include "core/pe/pe_resources.h"
 #include "core/text/path_text.h"
 #include "platform/windows/shell_link.h"
 #include "platform/windows/wide_text.h"
@@ -46,6 +49,22 @@ std::optional<std::string> programs_folder_under(const std::optional<std::string
     return path_text(folder);
 }
 
+// What else people call the program a link starts: its file name without ".exe" (calc) and what
+// its version resource says it is; never `shown_name` again.
+std::vector<std::string> target_other_names(const std::filesystem::path& target, std::string_view shown_name)
+{
+    std::vector<std::string> names;
+    const std::wstring stem = target.stem().wstring();
+    if (!stem.empty() && is_well_formed_utf16(stem))
+        names.push_back(narrow(stem));
+    for (auto& name : pe::read_version_names(target)) {
+        if (std::ranges::find(names, name) == names.end())
+            names.push_back(std::move(name));
+    }
+    std::erase(names, shown_name);
+    return names;
+}
+
 } // namespace
 
 FileRole WindowsPlatform::classify_file(const std::filesystem::path& file)
@@ -74,7 +93,7 @@ std::optional<ShortcutTarget> WindowsPlatform::resolve_shortcut(const std::files
         // The item opens the program itself: its icon comes from the program (a link file carries
         // none that the icon reader finds), and the program is catalogued once, however many
         // links lead to it; exclusion patterns match the program's path.
-        return ShortcutTarget { name, program, program };
+        return ShortcutTarget { name, program, program, {}, {}, target_other_names(link->target, name) };
     }
     // A link that gives its program arguments (a browser's web app or profile) or administrator
     // rights is an item of its own that opens the link itself, so that the system starts the
@@ -83,7 +102,8 @@ std::optional<ShortcutTarget> WindowsPlatform::resolve_shortcut(const std::files
     std::string identity = program + '\n' + (is_well_formed_utf16(link->arguments) ? narrow(link->arguments) : "");
     if (link->run_as_administrator)
         identity += "\nas administrator";
-    return ShortcutTarget { name, program, path_text(shortcut), std::move(identity) };
+    return ShortcutTarget { name, program, path_text(shortcut), std::move(identity), {},
+        target_other_names(link->target, name) };
 }
 
 std::vector<std::filesystem::path> WindowsPlatform::folders_scanned_for(const std::filesystem::path& folder)

@@ -1,5 +1,8 @@
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,25 @@ TEST(PeVersionName, FollowsTheFirstTranslationToItsStringTable)
         { pe_fixture("pe32_version.exe"), "Half \xEF\xBF\xBD Pair" }, { pe_fixture("no_resources.exe"), std::nullopt },
         { pe_fixture("icon_groups.exe"), std::nullopt }, // resources, but no version resource
     });
+}
+
+TEST(PeVersionName, BothNamesOfTheFirstTranslationAreTheProgramsOtherNames)
+{
+    const std::pair<std::filesystem::path, std::vector<std::string>> cases[] = {
+        { pe_fixture("versions.exe"),
+            { "Pr\xC3\xBC"
+              "fwerkzeug \xF0\x9F\x94\xA7",
+                "Messwerkzeug" } },
+        { pe_fixture("blank_description.exe"), { "Paint Studio" } },
+        { pe_fixture("default_translation.exe"), { "Default Table Product" } },
+        { pe_fixture("unmatched_translation.exe"), {} },
+        { pe_fixture("no_resources.exe"), {} },
+        { wine_image("regedit.exe"), { "Wine Registry Editor", "Wine" } },
+    };
+    for (const auto& [file, names] : cases) {
+        EXPECT_EQ(pe::read_version_names(file), names) << file;
+        EXPECT_EQ(pe::version_names(image_bytes(file)), names) << file;
+    }
 }
 
 TEST(PeVersionName, ReadsImagesMadeByAnotherToolchain)

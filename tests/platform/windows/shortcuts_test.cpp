@@ -7,6 +7,7 @@
 #include <wrl/client.h>
 // clang-format on
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -88,6 +89,35 @@ TEST_F(Shortcuts, ALinkToAProgramResolvesToItUnderTheLinksName)
     EXPECT_EQ(path_from_text(target->program), program);
     EXPECT_EQ(path_from_text(target->opens), program); // the item opens the program, not the link
     EXPECT_EQ(target->identity, ""); // the program alone tells two shortcuts apart
+}
+
+TEST_F(Shortcuts, ALinkIsAlsoNamedByItsProgramsFileNameAndVersionResource)
+{
+    // A real image with a version resource under the name people type for it.
+    const char* source = std::getenv("QUILL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "QUILL_SOURCE_DIR is not set";
+    const auto calc = scratch.path() / L"calc.exe";
+    std::filesystem::copy_file(std::filesystem::path(source) / "tests/fixtures/pe/versions.exe", calc);
+    const std::string description = "Pr\xC3\xBC"
+                                    "fwerkzeug \xF0\x9F\x94\xA7";
+    struct Case {
+        std::wstring link;
+        LinkSettings settings;
+        std::vector<std::string> other_names;
+    };
+    const Case cases[] = {
+        { L"\u96fb\u5353.lnk", {}, { "calc", description, "Messwerkzeug" } },
+        { L"Rechner.lnk", { .arguments = L"--scientific" }, { "calc", description, "Messwerkzeug" } },
+        { L"calc.lnk", {}, { description, "Messwerkzeug" } }, // never the name it is listed under
+        { L"Messwerkzeug.lnk", {}, { "calc", description } },
+    };
+    for (const auto& [name, settings, other_names] : cases) {
+        const auto link = scratch.path() / name;
+        write_shortcut(link, calc, settings);
+        const auto target = platform->resolve_shortcut(link);
+        ASSERT_TRUE(target) << link;
+        EXPECT_EQ(target->other_names, other_names) << link;
+    }
 }
 
 TEST_F(Shortcuts, LinksToAnythingButAnExistingProgramResolveToNothing)

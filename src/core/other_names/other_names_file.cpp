@@ -1,0 +1,125 @@
+#include "core/other_names/other_names_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "core/debug_log.h"
+#include "core/fs/atomic_write.h"
+#include "core/json.h"
+
+namespace quill::other_names {
+
+namespace {
+
+constexpr int kVersion = 1;
+
+std::string one_line(const Json& value)
+{
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// An item line's names, or nothing when the line is not one.
+std::optional<std::pair<std::string, std::vector<std::string>>> item_line(std::string_view line)
+{
+    const Json value = Json::parse(line, nullptr, false);
+    if (value.is_discarded() || !value.is_object() || value.size() != 2 || !value.contains("id")
+        || !value.contains("names"))
+        return std::nullopt;
+    const Json& id = value["id"];
+    const Json& names = value["names"];
+    if (!id.is_string() || id.get_ref<const std::string&>().empty() || !names.is_array())
+        return std::nullopt;
+    std::vector<std::string> texts;
+    for (const Json& name : names) {
+        if (!name.is_string())
+            return std::nullopt;
+        texts.push_back(name.get<std::string>());
+    }
+    return std::pair { id.get<std::string>(), std::move(texts) };
+}
+
+} // namespace
+
+std::filesystem::path other_names_file(const std::filesystem::path& data_dir)
+{
+    return data_dir / "other-names.jsonl";
+}
+
+std::string other_names_text(const OtherNames& names)
+{
+    std::vector<const OtherNames::value_type*> entries;
+    entries.reserve(names.size());
+    for (const auto& entry : names) {
+        if (!entry.second.empty())
+            entries.push_back(&entry);
+    }
+    std::ranges::sort(entries, {}, [](const auto* entry) { return entry->first; });
+    Json header = Json::object();
+    header["version"] = kVersion;
+    std::string text = one_line(header) + '\n';
+    for (const auto* entry : entries) {
+        Json line = Json::object();
+        line["id"] = entry->first;
+        line["names"] = entry->second;
+        text += one_line(line);
+        text += '\n';
+    }
+    return text;
+}
+
+Result<OtherNames> parse_other_names(std::string_view text, int* skipped_lines)
+{
+    const auto first_end = text.find('\n');
+    const Json header = Json::parse(text.substr(0, first_end), nullptr, false);
+    if (header.is_discarded() || !header.is_object() || !header.contains("version") || header["version"] != kVersion)
+        return fail("line 1 is not {\"version\":1}");
+    OtherNames names;
+    int skipped = 0;
+    std::string_view rest = first_end == std::string_view::npos ? std::string_view {} : text.substr(first_end + 1);
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        const auto line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view {} : rest.substr(end + 1);
+        if (line.empty())
+            continue;
+        if (auto item = item_line(line))
+            names[std::move(item->first)] = std::move(item->second);
+        else
+            ++skipped;
+    }
+    if (skipped_lines != nullptr)
+        *skipped_lines = skipped;
+    return names;
+}
+
+OtherNames read_other_names(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        log_debug("other names: " + file.string() + " cannot be read; searching without them");
+        return {};
+    }
+    int skipped = 0;
+    auto names = parse_other_names(text.str(), &skipped);
+    if (!names) {
+        log_debug("other names: " + file.string() + " is damaged (" + names.error() + "); ignored until the next scan");
+        return {};
+    }
+    if (skipped > 0)
+        log_debug("other names: " + std::to_string(skipped) + " damaged lines of " + file.string() + " ignored");
+    return std::move(*names);
+}
+
+Status write_other_names(const std::filesystem::path& file, const OtherNames& names)
+{
+    return write_file_atomically(file, other_names_text(names), Durability::Cached);
+}
+
+} // namespace quill::other_names
