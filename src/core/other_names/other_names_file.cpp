@@ -8,6 +8,7 @@
 #include "core/debug_log.h"
 #include "core/fs/atomic_write.h"
 #include "core/json.h"
+#include "core/json/bounded_json.h"
 
 namespace quill::other_names {
 
@@ -23,12 +24,13 @@ std::string one_line(const Json& value)
 // An item line's names, or nothing when the line is not one.
 std::optional<std::pair<std::string, std::vector<std::string>>> item_line(std::string_view line)
 {
-    const Json value = Json::parse(line, nullptr, false);
-    if (value.is_discarded() || !value.is_object() || value.size() != 2 || !value.contains("id")
-        || !value.contains("names"))
+    // A damaged file is text from outside like any other: nesting deep enough would overflow the
+    // parser's stack.
+    const auto parsed = parse_bounded_json(line);
+    if (!parsed || !parsed->is_object() || parsed->size() != 2 || !parsed->contains("id") || !parsed->contains("names"))
         return std::nullopt;
-    const Json& id = value["id"];
-    const Json& names = value["names"];
+    const Json& id = (*parsed)["id"];
+    const Json& names = (*parsed)["names"];
     if (!id.is_string() || id.get_ref<const std::string&>().empty() || !names.is_array())
         return std::nullopt;
     std::vector<std::string> texts;
@@ -72,8 +74,8 @@ std::string other_names_text(const OtherNames& names)
 Result<OtherNames> parse_other_names(std::string_view text, int* skipped_lines)
 {
     const auto first_end = text.find('\n');
-    const Json header = Json::parse(text.substr(0, first_end), nullptr, false);
-    if (header.is_discarded() || !header.is_object() || !header.contains("version") || header["version"] != kVersion)
+    const auto header = parse_bounded_json(text.substr(0, first_end));
+    if (!header || !header->is_object() || !header->contains("version") || (*header)["version"] != kVersion)
         return fail("line 1 is not {\"version\":1}");
     OtherNames names;
     int skipped = 0;

@@ -56,6 +56,8 @@ TEST(OtherNamesFile, ADamagedFileLosesItsDamagedLinesOrIsReadAsNoneNeverAFailure
         { "no id", header + R"({"names":["x"]})" + "\n" + line_a, { { "a", { "Calculator" } } }, 1 },
         { "an empty id", header + R"({"id":"","names":["x"]})", {}, 1 },
         { "an extra member", header + R"({"id":"b","names":["x"],"more":0})", {}, 1 },
+        { "nested past any reader's depth", header + std::string(100000, '[') + "\n" + line_a,
+            { { "a", { "Calculator" } } }, 1 },
         { "no final line break", header + line_a.substr(0, line_a.size() - 1), { { "a", { "Calculator" } } }, 0 },
     };
     TempDir dir;
