@@ -117,6 +117,10 @@ TEST_F(Shortcuts, ALinkIsAlsoNamedByItsProgramsFileNameAndVersionResource)
         const auto target = platform->resolve_shortcut(link);
         ASSERT_TRUE(target) << link;
         EXPECT_EQ(target->other_names, other_names) << link;
+        // What a scan stores for the item.
+        const auto candidates = scan::find_candidates(*platform, { link });
+        ASSERT_EQ(candidates.size(), 1U) << link;
+        EXPECT_EQ(candidates[0].other_names, other_names) << link;
     }
 }
 
