@@ -18,7 +18,8 @@ namespace quill::listing {
 
 // The items the launcher lists, in the catalogue's listing order, with everything a search compares
 // prepared once: names and tags lower-cased and kept back to back, the same again with width and
-// kana folded (and without long vowels) for the forgiving look, and the frequency bonus.
+// kana folded (and without long vowels) for the forgiving look, the readings of names written in
+// kanji, and the frequency bonus.
 // Searches only read it, so any number may run at the same time; `replace` needs it to itself.
 class SearchableItems {
 public:
@@ -81,6 +82,10 @@ private:
     std::string short_names_;
     std::vector<std::size_t> short_name_ends_;
     std::vector<std::string> folded_tags_;
+    // The readings of names with kanji (kanji_readings), each item's followed by the same without
+    // long vowels, the items back to back.
+    std::vector<std::string> readings_;
+    std::vector<std::size_t> reading_ends_;
     std::vector<std::uint64_t> folded_byte_masks_;
     std::vector<std::uint8_t> folded_traits_;
     std::vector<double> frequency_bonuses_;

@@ -1,0 +1,350 @@
+#include "core/text/kanji_readings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "core/text/kana_fold.h"
+#include "core/text/kanji_reading_table.h"
+#include "core/text/long_vowels.h"
+#include "core/text/utf8.h"
+
+namespace quill {
+
+namespace {
+
+constexpr char32_t kKatakanaBase = 0x30A0;
+constexpr char32_t kSmallTsuLetter = 0x30C3;
+
+bool is_kanji(char32_t code_point)
+{
+    return (code_point >= 0x3400 && code_point <= 0x4DBF) || (code_point >= 0x4E00 && code_point <= 0x9FFF)
+        || (code_point >= 0xF900 && code_point <= 0xFAFF) || code_point == 0x3005;
+}
+
+// Reads the generated table; every count and offset in it was written by the generator, so a
+// reader that stays inside the table's bytes is all the care it needs.
+class TableReader {
+public:
+    explicit TableReader(std::span<const unsigned char> table)
+        : table_(table)
+    {
+    }
+
+    // Where the readings of `first` and the words that begin with it are, if the table has any.
+    [[nodiscard]] std::optional<std::size_t> group_of(char32_t first) const
+    {
+        std::size_t low = 0;
+        std::size_t high = u32(0);
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            const std::uint32_t code = u32(4 + 8 * middle);
+            if (code == first)
+                return u32(4 + 8 * middle + 4);
+            if (code < first)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] std::uint8_t u8(std::size_t at) const { return at < table_.size() ? table_[at] : 0; }
+    [[nodiscard]] std::uint16_t u16(std::size_t at) const
+    {
+        return static_cast<std::uint16_t>(u8(at) | (u8(at + 1) << 8));
+    }
+    [[nodiscard]] std::uint32_t u32(std::size_t at) const
+    {
+        return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
+    }
+
+    // The `count` readings from `at`, appended as UTF-8; returns where they end.
+    std::size_t readings(std::size_t at, std::size_t count, std::vector<std::string>* out) const
+    {
+        for (std::size_t index = 0; index < count; ++index) {
+            const std::size_t length = u8(at);
+            if (out != nullptr) {
+                std::string reading;
+                reading.reserve(3 * length);
+                for (std::size_t letter = 0; letter < length; ++letter)
+                    append_utf8(reading, kKatakanaBase + u8(at + 1 + letter));
+                out->push_back(std::move(reading));
+            }
+            at += 1 + length;
+        }
+        return at;
+    }
+
+private:
+    std::span<const unsigned char> table_;
+};
+
+// One piece of a name: kanji read as a word or one at a time, or text that stays as it is.
+struct Piece {
+    std::vector<std::string> readings;
+    bool kanji = false;
+    bool whole_word = false; // read as a word the table knows
+    bool starts_word = false;
+};
+
+// The longest word of the table at the front of `run`, or else its first kanji alone; `length` is
+// set to the kanji taken, 0 when the table knows neither.
+Piece read_front(const TableReader& table, std::span<const char32_t> run, std::size_t& length)
+{
+    Piece piece;
+    piece.kanji = true;
+    length = 0;
+    const auto group = table.group_of(run.front());
+    if (!group)
+        return piece;
+    std::size_t at = *group;
+    const std::size_t own_count = table.u8(at);
+    const std::size_t own_at = at + 1;
+    at = table.readings(own_at, own_count, nullptr);
+    std::size_t word_count = table.u16(at);
+    at += 2;
+    std::size_t best_length = 0;
+    std::size_t best_at = 0;
+    // The words are sorted by what follows the first kanji: those that cannot follow it here are
+    // passed over, and the search ends at the first that would sort after it.
+    for (; run.size() > 1 && word_count > 0; --word_count) {
+        const std::size_t rest = table.u8(at);
+        const char32_t second = table.u16(at + 1);
+        if (second > run[1])
+            break;
+        bool matches = rest + 1 <= run.size();
+        for (std::size_t index = 0; matches && index < rest; ++index)
+            matches = table.u16(at + 1 + 2 * index) == run[1 + index];
+        at += 1 + 2 * rest;
+        if (matches && rest > best_length) {
+            best_length = rest;
+            best_at = at;
+        }
+        at = table.readings(at + 1, table.u8(at), nullptr);
+    }
+    if (best_length > 0) {
+        table.readings(best_at + 1, table.u8(best_at), &piece.readings);
+        piece.whole_word = true;
+        length = best_length + 1;
+        return piece;
+    }
+    table.readings(own_at, own_count, &piece.readings);
+    length = piece.readings.empty() ? 0 : 1;
+    return piece;
+}
+
+std::vector<Piece> pieces_of(std::string_view lowered)
+{
+    const TableReader table(kanji_reading_table());
+    std::vector<Piece> pieces;
+    std::vector<char32_t> run;
+    std::vector<std::size_t> run_bytes; // where each kanji of the run ends in the text
+    bool after_kanji = false;
+    bool after_break = false; // a space or a mark between words
+    const auto add_text = [&](std::string_view text) {
+        if (text.empty())
+            return;
+        // Hiragana after kanji end their word or are a particle; katakana and Latin letters are a
+        // word of their own.
+        const auto first = first_character(text);
+        const bool katakana_or_latin = first
+            && (is_katakana_letter(first->first) || (first->first >= 0xFF66 && first->first <= 0xFF9D)
+                || (first->first < 0x80 && std::isalnum(static_cast<int>(first->first)) != 0));
+        if (pieces.empty() || pieces.back().kanji)
+            pieces.push_back(Piece { .readings = { "" }, .starts_word = after_kanji && katakana_or_latin });
+        else if (after_break && katakana_or_latin)
+            pieces.back().readings.front() += kReadingWordMark;
+        pieces.back().readings.front() += text;
+        after_break = first
+            && ((first->first < 0x80 && std::isalnum(static_cast<int>(first->first)) == 0) || first->first == 0x3000
+                || first->first == 0x30FB);
+        after_kanji = false;
+    };
+    const auto add_run = [&](std::string_view text_of_run) {
+        std::size_t from = 0;
+        while (from < run.size()) {
+            std::size_t length = 0;
+            Piece piece = read_front(table, std::span<const char32_t>(run).subspan(from), length);
+            if (length == 0) {
+                const std::size_t begin = from == 0 ? 0 : run_bytes[from - 1];
+                add_text(text_of_run.substr(begin, run_bytes[from] - begin));
+                ++from;
+                continue;
+            }
+            piece.starts_word = true;
+            pieces.push_back(std::move(piece));
+            after_kanji = true;
+            from += length;
+        }
+        run.clear();
+        run_bytes.clear();
+    };
+
+    std::size_t run_begin = 0;
+    std::size_t at = 0;
+    while (at < lowered.size()) {
+        const auto character = first_character(lowered.substr(at));
+        const std::size_t length = character ? character->second : 1;
+        if (character && is_kanji(character->first)) {
+            if (run.empty())
+                run_begin = at;
+            run.push_back(character->first);
+            run_bytes.push_back(at + length - run_begin);
+        } else {
+            if (!run.empty())
+                add_run(lowered.substr(run_begin, at - run_begin));
+            add_text(lowered.substr(at, length));
+        }
+        at += length;
+    }
+    if (!run.empty())
+        add_run(lowered.substr(run_begin));
+    // Kana and width are folded as names are, each piece on its own so that a long-vowel mark
+    // after a kanji is not read as the vowel of the kana before it.
+    for (auto& piece : pieces) {
+        if (!piece.kanji)
+            piece.readings.front() = fold_kana_and_width(piece.readings.front());
+    }
+    return pieces;
+}
+
+std::optional<char32_t> last_character(std::string_view text)
+{
+    if (text.size() < 3)
+        return std::nullopt;
+    const auto character = first_character(text.substr(text.size() - 3));
+    return character && character->second == 3 ? std::optional(character->first) : std::nullopt;
+}
+
+std::optional<char32_t> first_of(std::string_view text)
+{
+    const auto character = first_character(text);
+    return character ? std::optional(character->first) : std::nullopt;
+}
+
+// カ to ト and パ to ポ in the order of the syllabary: unvoiced k, s and t, and p.
+bool doubles_before(char32_t code_point)
+{
+    return (code_point >= 0x30AB && code_point <= 0x30C8 && (code_point - 0x30AB) % 2 == 0 && code_point != 0x30C3)
+        || (code_point >= 0x30D1 && code_point <= 0x30DD && (code_point - 0x30CF) % 3 == 2);
+}
+
+bool doubles_after(char32_t code_point)
+{
+    return code_point == 0x30AF || code_point == 0x30AD || code_point == 0x30C4 || code_point == 0x30C1;
+}
+
+// The voiced letter of カ to ト and ハ to ホ; nothing for the rest.
+std::optional<char32_t> voiced_letter(char32_t code_point)
+{
+    if (code_point >= 0x30AB && code_point <= 0x30C2 && (code_point - 0x30AB) % 2 == 0)
+        return code_point + 1;
+    if (code_point >= 0x30C4 && code_point <= 0x30C8 && (code_point - 0x30C4) % 2 == 0)
+        return code_point + 1;
+    if (code_point >= 0x30CF && code_point <= 0x30DB && (code_point - 0x30CF) % 3 == 0)
+        return code_point + 1;
+    return std::nullopt;
+}
+
+struct Partial {
+    std::string text;
+    std::size_t rank = 0; // how far down each piece's list its readings were, summed
+    bool ends_in_kanji_read_alone = false;
+    bool ends_in_kanji = false;
+};
+
+} // namespace
+
+bool has_kanji(std::string_view utf8)
+{
+    while (!utf8.empty()) {
+        const auto character = first_character(utf8);
+        if (character && is_kanji(character->first))
+            return true;
+        utf8.remove_prefix(character ? character->second : 1);
+    }
+    return false;
+}
+
+std::vector<std::string> kanji_readings(std::string_view lowered, std::size_t limit)
+{
+    if (limit == 0 || !has_kanji(lowered))
+        return {};
+    std::vector<Partial> partials { Partial {} };
+    std::vector<Partial> next;
+    for (const Piece& piece : pieces_of(lowered)) {
+        next.clear();
+        for (const Partial& partial : partials) {
+            for (std::size_t index = 0; index < piece.readings.size(); ++index) {
+                const std::string& reading = piece.readings[index];
+                const std::string mark = piece.starts_word && !partial.text.empty() ? std::string(1, kReadingWordMark) : "";
+                const auto follow = [&](std::string text, std::size_t extra_rank) {
+                    next.push_back(Partial { .text = std::move(text),
+                        .rank = partial.rank + index + extra_rank,
+                        .ends_in_kanji_read_alone = piece.kanji && !piece.whole_word,
+                        .ends_in_kanji = piece.kanji });
+                };
+                follow(partial.text + mark + reading, 0);
+                if (!piece.kanji || (piece.whole_word && !partial.ends_in_kanji_read_alone))
+                    continue;
+                const auto first = first_of(reading);
+                const auto last = last_character(partial.text);
+                if (partial.ends_in_kanji && first && last && doubles_before(*first) && doubles_after(*last)) {
+                    std::string doubled = partial.text.substr(0, partial.text.size() - 3);
+                    append_utf8(doubled, kSmallTsuLetter);
+                    follow(doubled + mark + reading, 0);
+                }
+                const auto voiced_first = first && last && !piece.whole_word ? voiced_letter(*first) : std::nullopt;
+                if (voiced_first) {
+                    std::string text = partial.text + mark;
+                    append_utf8(text, *voiced_first);
+                    follow(text + reading.substr(3), 1);
+                }
+            }
+        }
+        std::ranges::stable_sort(next, {}, &Partial::rank);
+        partials.clear();
+        for (auto& partial : next) {
+            if (partials.size() == limit)
+                break;
+            // The same text by two ways (a voiced form the table also lists) counts once.
+            if (std::ranges::none_of(partials, [&](const Partial& kept) { return kept.text == partial.text; }))
+                partials.push_back(std::move(partial));
+        }
+    }
+    std::vector<std::string> readings;
+    readings.reserve(partials.size());
+    for (auto& partial : partials)
+        readings.push_back(std::move(partial.text));
+    return readings;
+}
+
+std::string without_word_marks(std::string_view reading)
+{
+    std::string plain;
+    plain.reserve(reading.size());
+    for (const char byte : reading) {
+        if (byte != kReadingWordMark)
+            plain.push_back(byte);
+    }
+    return plain;
+}
+
+std::string reading_without_long_vowels(std::string_view reading)
+{
+    std::string short_reading;
+    short_reading.reserve(reading.size());
+    for (std::size_t begin = 0; begin <= reading.size();) {
+        const std::size_t end = std::min(reading.find(kReadingWordMark, begin), reading.size());
+        if (begin > 0)
+            short_reading.push_back(kReadingWordMark);
+        short_reading += without_long_vowels(reading.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return short_reading;
+}
+
+} // namespace quill
