@@ -87,7 +87,7 @@ double reading_quality(std::string_view kana, bool complete, std::span<const std
             continue;
         }
         for (auto mark = reading.find(kReadingWordMark); best < 50 && mark != std::string::npos;
-            mark = reading.find(kReadingWordMark, mark + 1)) {
+             mark = reading.find(kReadingWordMark, mark + 1)) {
             if (meeting_from(reading, mark + 1, kana) != Meeting::none)
                 best = 50;
         }

@@ -161,7 +161,8 @@ void erase_texts(std::vector<std::string>& all, std::vector<std::size_t>& ends, 
 {
     const std::size_t begin = position == 0 ? 0 : ends[position - 1];
     const std::size_t count = ends[position] - begin;
-    all.erase(all.begin() + static_cast<std::ptrdiff_t>(begin), all.begin() + static_cast<std::ptrdiff_t>(begin + count));
+    all.erase(
+        all.begin() + static_cast<std::ptrdiff_t>(begin), all.begin() + static_cast<std::ptrdiff_t>(begin + count));
     ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(position));
     for (auto at = ends.begin() + static_cast<std::ptrdiff_t>(position); at != ends.end(); ++at)
         *at -= count;
@@ -378,8 +379,7 @@ std::vector<ScoredPosition> SearchableItems::search_forgiving(std::string_view s
         const bool has_katakana = (traits & kHasKatakana) != 0;
         const bool has_readings = (traits & kHasReadings) != 0;
         const std::uint64_t mask = folded_byte_masks_[position];
-        const bool without_typo
-            = query.may_match_without_typo(changed_by_folding, has_katakana || has_readings, mask);
+        const bool without_typo = query.may_match_without_typo(changed_by_folding, has_katakana || has_readings, mask);
         const bool with_typo = query.may_match_with_typo(has_katakana, mask);
         if (!without_typo && !with_typo)
             continue;

@@ -280,7 +280,8 @@ std::vector<std::string> kanji_readings(std::string_view lowered, std::size_t li
         for (const Partial& partial : partials) {
             for (std::size_t index = 0; index < piece.readings.size(); ++index) {
                 const std::string& reading = piece.readings[index];
-                const std::string mark = piece.starts_word && !partial.text.empty() ? std::string(1, kReadingWordMark) : "";
+                const std::string mark
+                    = piece.starts_word && !partial.text.empty() ? std::string(1, kReadingWordMark) : "";
                 const auto follow = [&](std::string text, std::size_t extra_rank) {
                     next.push_back(Partial { .text = std::move(text),
                         .rank = partial.rank + index + extra_rank,

@@ -33,8 +33,7 @@ TEST(KanjiReadings, ReadsWordsAndKanjiAloneWithTheSoundChangesOfACompound)
         { "ディスク使用量アナライザー", "ディスク|シヨウ|リョウ|アナライザア" },
         { "学館", "ガッ|カン" }, // no such word: ku before k doubles
         { "ごみ箱", "ゴミ|バコ" }, // the second element voiced
-        { "ごみ皿", "ゴミ|ザラ" },
-        { "google 日本語", "google |ニホンゴ" },
+        { "ごみ皿", "ゴミ|ザラ" }, { "google 日本語", "google |ニホンゴ" },
         { "ﾒﾓ帳", "メモ|チョウ" }, // folded as names are
         { "リモート デスクトップ接続", "リモオト |デスクトップ|セツゾク" }, // words after a space too
     };
