@@ -11,10 +11,14 @@ usual reading first), then from Unihan's kJapaneseOn and kJapaneseKun (Debian's 
 
 Layout (all numbers little-endian):
   u32 group count G, then G group heads: u32 first kanji, u32 offset of the group's body;
-  a group body: u8 count of the kanji's own readings, each a reading; u16 count of words that
-  begin with the kanji, sorted by the rest of the word, each: u8 length of the rest in characters,
-  the rest as u16 code points, u8 count of readings, each a reading;
+  a group body: u8 count of the kanji's own readings, each a reading; u16 count S of the second
+  characters that words beginning with the kanji have, then S heads sorted by that character:
+  u16 second character, u32 offset of its words, u16 count of its words;
+  a word: u8 length of what follows its second character, that as u16 code points, u8 count of
+  readings, each a reading;
   a reading: u8 length, then one byte per katakana letter (code point - 0x30A0).
+A word is found by two binary searches, on its first character and on its second, and a look at the
+few words that share both.
 """
 
 import argparse
@@ -150,21 +154,32 @@ def build(ipadic, unihan):
     for word, costs in words.items():
         groups.setdefault(word[0], ([], []))[1].append((word[1:], best_readings(costs, MAX_WORD_READINGS)))
 
-    heads, bodies = [], bytearray()
+    # Offsets are patched once the size of the heads is known: every body offset is relative first.
+    heads, bodies, words_area = [], bytearray(), bytearray()
+    second_heads = []  # (position in bodies of the u32, offset in words_area)
     for first in sorted(groups):
         own, group_words = groups[first]
-        group_words.sort(key=lambda entry: [ord(c) for c in entry[0]])
+        by_second = {}
+        for rest, readings in group_words:
+            by_second.setdefault(rest[0], []).append((rest[1:], readings))
         heads.append((ord(first), len(bodies)))
         bodies += bytes([len(own)]) + b"".join(encode_reading(r) for r in own)
-        bodies += struct.pack("<H", len(group_words))
-        for rest, readings in group_words:
-            bodies += bytes([len(rest)]) + b"".join(struct.pack("<H", ord(c)) for c in rest)
-            bodies += bytes([len(readings)]) + b"".join(encode_reading(r) for r in readings)
+        bodies += struct.pack("<H", len(by_second))
+        for second in sorted(by_second, key=ord):
+            entries = sorted(by_second[second], key=lambda entry: [ord(c) for c in entry[0]])
+            bodies += struct.pack("<H", ord(second))
+            second_heads.append((len(bodies), len(words_area)))
+            bodies += struct.pack("<IH", 0, len(entries))
+            for rest, readings in entries:
+                words_area += bytes([len(rest)]) + b"".join(struct.pack("<H", ord(c)) for c in rest)
+                words_area += bytes([len(readings)]) + b"".join(encode_reading(r) for r in readings)
     head_size = 4 + 8 * len(heads)
+    for at, offset in second_heads:
+        struct.pack_into("<I", bodies, at, head_size + len(bodies) + offset)
     data = bytearray(struct.pack("<I", len(heads)))
     for code, offset in heads:
         data += struct.pack("<II", code, head_size + offset)
-    return bytes(data + bodies), len(words)
+    return bytes(data + bodies + words_area), len(words)
 
 
 def write_source(path, data, word_count):

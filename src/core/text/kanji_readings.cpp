@@ -100,36 +100,46 @@ Piece read_front(const TableReader& table, std::span<const char32_t> run, std::s
     const auto group = table.group_of(run.front());
     if (!group)
         return piece;
-    std::size_t at = *group;
-    const std::size_t own_count = table.u8(at);
-    const std::size_t own_at = at + 1;
-    at = table.readings(own_at, own_count, nullptr);
-    std::size_t word_count = table.u16(at);
-    at += 2;
-    std::size_t best_length = 0;
-    std::size_t best_at = 0;
-    // The words are sorted by what follows the first kanji: those that cannot follow it here are
-    // passed over, and the search ends at the first that would sort after it.
-    for (; run.size() > 1 && word_count > 0; --word_count) {
-        const std::size_t rest = table.u8(at);
-        const char32_t second = table.u16(at + 1);
-        if (second > run[1])
-            break;
-        bool matches = rest + 1 <= run.size();
-        for (std::size_t index = 0; matches && index < rest; ++index)
-            matches = table.u16(at + 1 + 2 * index) == run[1 + index];
-        at += 1 + 2 * rest;
-        if (matches && rest > best_length) {
-            best_length = rest;
-            best_at = at;
+    const std::size_t own_count = table.u8(*group);
+    const std::size_t own_at = *group + 1;
+    const std::size_t seconds_at = table.readings(own_at, own_count, nullptr);
+    if (run.size() > 1) {
+        // The words that go on with run[1], sorted by what follows it.
+        std::size_t low = 0;
+        std::size_t high = table.u16(seconds_at);
+        const std::size_t heads_at = seconds_at + 2;
+        constexpr std::size_t kHeadSize = 8;
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            if (table.u16(heads_at + kHeadSize * middle) < run[1])
+                low = middle + 1;
+            else
+                high = middle;
         }
-        at = table.readings(at + 1, table.u8(at), nullptr);
-    }
-    if (best_length > 0) {
-        table.readings(best_at + 1, table.u8(best_at), &piece.readings);
-        piece.whole_word = true;
-        length = best_length + 1;
-        return piece;
+        const std::size_t head = heads_at + kHeadSize * low;
+        if (low < table.u16(seconds_at) && table.u16(head) == run[1]) {
+            std::size_t at = table.u32(head + 2);
+            std::size_t best_length = 0;
+            std::size_t best_at = 0;
+            for (std::size_t count = table.u16(head + 6); count > 0; --count) {
+                const std::size_t rest = table.u8(at);
+                bool matches = rest + 2 <= run.size();
+                for (std::size_t index = 0; matches && index < rest; ++index)
+                    matches = table.u16(at + 1 + 2 * index) == run[2 + index];
+                at += 1 + 2 * rest;
+                if (matches && rest + 2 > best_length) {
+                    best_length = rest + 2;
+                    best_at = at;
+                }
+                at = table.readings(at + 1, table.u8(at), nullptr);
+            }
+            if (best_length > 0) {
+                table.readings(best_at + 1, table.u8(best_at), &piece.readings);
+                piece.whole_word = true;
+                length = best_length;
+                return piece;
+            }
+        }
     }
     table.readings(own_at, own_count, &piece.readings);
     length = piece.readings.empty() ? 0 : 1;
