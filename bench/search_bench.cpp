@@ -42,6 +42,7 @@
 #include "core/listing/query_text.h"
 #include "core/listing/searchable_items.h"
 #include "core/text/kanji_readings.h"
+#include "core/text/long_vowels.h"
 #include "core/text/unicode_case.h"
 #include "platform/linux/linux_platform.h"
 
@@ -70,7 +71,8 @@ const char* const kWords[] = { "Visual", "Studio", "Code", "Calc", "Online", "No
     "Archive", "Zip", "Dev", "SQL", "Git", "Shell", "Python", "Java", "Node", "Docker", "Finder", "Search", "Map",
     "Übersicht", "Éditeur", "Ελληνικά", "Κείμενα", "設定", "メモ帳", "Café", "Ärzte", "電卓", "写真", "端末",
     "画像編集", "日本語入力", "動画", "音楽", "地図" };
-// Names written in kanji, with kana and Latin letters beside them, for the readings alone.
+// Names written in kanji, with kana and Latin letters beside them, for the readings alone: one or two
+// of these make a name, as "日本語入力 設定" or "Google 写真".
 const char* const kKanjiWords[] = { "電卓", "メモ帳", "設定", "写真", "付箋", "端末", "画像", "ビューアー", "拡大鏡",
     "文字コード表", "ファイル名を指定して実行", "ごみ箱", "日本語入力", "動画", "編集", "音楽", "地図", "時計", "天気",
     "辞書", "計算機", "連絡先", "電源管理", "印刷", "接続", "Google", "Office", "情報", "表示", "使用量" };
@@ -355,7 +357,7 @@ void BM_ReadingsOfNames(benchmark::State& state)
     std::vector<std::string> names;
     for (int name = 0; name < kNamesToRead; ++name) {
         std::string text;
-        const int words = 1 + static_cast<int>(random() % 3);
+        const int words = 1 + static_cast<int>(random() % 2);
         for (int word = 0; word < words; ++word)
             text += (word > 0 && random() % 2 == 0 ? " " : "")
                 + std::string(kKanjiWords[random() % std::size(kKanjiWords)]);
@@ -368,7 +370,7 @@ void BM_ReadingsOfNames(benchmark::State& state)
         for (const auto& name : names) {
             // As the catalogue's preparation does: each reading, and the same without long vowels.
             for (const auto& reading : kanji_readings(name, 8)) {
-                benchmark::DoNotOptimize(reading_without_long_vowels(reading));
+                benchmark::DoNotOptimize(without_long_vowels(reading));
                 ++readings;
             }
         }

@@ -69,7 +69,7 @@ SearchableItems::PreparedItem SearchableItems::prepare(const AppRecord& record)
         }
         item.readings = kanji_readings(item.name, kReadingsPerName);
         for (const auto& reading : item.readings) {
-            item.short_readings.push_back(reading_without_long_vowels(reading));
+            item.short_readings.push_back(without_long_vowels(reading));
             item.folded_byte_mask |= byte_mask(reading) | byte_mask(item.short_readings.back());
         }
         if (!item.readings.empty())

@@ -8,7 +8,6 @@
 
 #include "core/text/kana_fold.h"
 #include "core/text/kanji_reading_table.h"
-#include "core/text/long_vowels.h"
 #include "core/text/utf8.h"
 
 namespace quill {
@@ -67,10 +66,14 @@ public:
         for (std::size_t index = 0; index < count; ++index) {
             const std::size_t length = u8(at);
             if (out != nullptr) {
-                std::string reading;
-                reading.reserve(3 * length);
-                for (std::size_t letter = 0; letter < length; ++letter)
-                    append_utf8(reading, kKatakanaBase + u8(at + 1 + letter));
+                // The letters are U+30A1 to U+30FA, three bytes each in UTF-8.
+                std::string reading(3 * length, '\0');
+                for (std::size_t letter = 0; letter < length; ++letter) {
+                    const char32_t code_point = kKatakanaBase + u8(at + 1 + letter);
+                    reading[3 * letter] = static_cast<char>(0xE0 | (code_point >> 12));
+                    reading[3 * letter + 1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+                    reading[3 * letter + 2] = static_cast<char>(0x80 | (code_point & 0x3F));
+                }
                 out->push_back(std::move(reading));
             }
             at += 1 + length;
@@ -123,6 +126,9 @@ Piece read_front(const TableReader& table, std::span<const char32_t> run, std::s
             std::size_t best_at = 0;
             for (std::size_t count = table.u16(head + 6); count > 0; --count) {
                 const std::size_t rest = table.u8(at);
+                // Sorted by what follows: past the third kanji of the run, nothing more can match.
+                if (rest > 0 && (run.size() == 2 || table.u16(at + 1) > run[2]))
+                    break;
                 bool matches = rest + 2 <= run.size();
                 for (std::size_t index = 0; matches && index < rest; ++index)
                     matches = table.u16(at + 1 + 2 * index) == run[2 + index];
@@ -154,20 +160,30 @@ std::vector<Piece> pieces_of(std::string_view lowered)
     std::vector<std::size_t> run_bytes; // where each kanji of the run ends in the text
     bool after_kanji = false;
     bool after_break = false; // a space or a mark between words
+    // Text is taken a word at a time, as it stands in the name, and folded as names are once whole.
+    std::string_view text_word;
+    bool text_word_starts_word = false;
+    const auto end_text_word = [&] {
+        if (!text_word.empty())
+            pieces.push_back(
+                Piece { .readings = { fold_kana_and_width(text_word) }, .starts_word = text_word_starts_word });
+        text_word = {};
+    };
     const auto add_text = [&](std::string_view text) {
-        if (text.empty())
-            return;
         // Hiragana after kanji end their word or are a particle; katakana and Latin letters are a
         // word of their own.
         const auto first = first_character(text);
         const bool katakana_or_latin = first
             && (is_katakana_letter(first->first) || (first->first >= 0xFF66 && first->first <= 0xFF9D)
                 || (first->first < 0x80 && std::isalnum(static_cast<int>(first->first)) != 0));
-        if (pieces.empty() || pieces.back().kanji)
-            pieces.push_back(Piece { .readings = { "" }, .starts_word = after_kanji && katakana_or_latin });
-        else if (after_break && katakana_or_latin)
-            pieces.back().readings.front() += kReadingWordMark;
-        pieces.back().readings.front() += text;
+        const bool new_word = (after_kanji || after_break) && katakana_or_latin;
+        if (text_word.empty() || new_word || text_word.data() + text_word.size() != text.data()) {
+            end_text_word();
+            text_word = text;
+            text_word_starts_word = new_word;
+        } else {
+            text_word = std::string_view(text_word.data(), text_word.size() + text.size());
+        }
         after_break = first
             && ((first->first < 0x80 && std::isalnum(static_cast<int>(first->first)) == 0) || first->first == 0x3000
                 || first->first == 0x30FB);
@@ -185,6 +201,7 @@ std::vector<Piece> pieces_of(std::string_view lowered)
                 continue;
             }
             piece.starts_word = true;
+            end_text_word();
             pieces.push_back(std::move(piece));
             after_kanji = true;
             from += length;
@@ -212,12 +229,7 @@ std::vector<Piece> pieces_of(std::string_view lowered)
     }
     if (!run.empty())
         add_run(lowered.substr(run_begin));
-    // Kana and width are folded as names are, each piece on its own so that a long-vowel mark
-    // after a kanji is not read as the vowel of the kana before it.
-    for (auto& piece : pieces) {
-        if (!piece.kanji)
-            piece.readings.front() = fold_kana_and_width(piece.readings.front());
-    }
+    end_text_word();
     return pieces;
 }
 
@@ -284,36 +296,61 @@ std::vector<std::string> kanji_readings(std::string_view lowered, std::size_t li
     if (limit == 0 || !has_kanji(lowered))
         return {};
     std::vector<Partial> partials { Partial {} };
+    partials.front().text.reserve(2 * lowered.size());
     std::vector<Partial> next;
     for (const Piece& piece : pieces_of(lowered)) {
+        // Text, and a word after anything but a kanji read alone, change no sound: when they have
+        // one reading, every way the name reads so far just goes on with it.
+        const bool changes_sounds
+            = piece.kanji && (!piece.whole_word || std::ranges::any_of(partials, &Partial::ends_in_kanji_read_alone));
+        if (piece.readings.size() == 1 && !changes_sounds) {
+            for (Partial& partial : partials) {
+                if (piece.starts_word && !partial.text.empty())
+                    partial.text += kReadingWordMark;
+                partial.text += piece.readings.front();
+                partial.ends_in_kanji_read_alone = false;
+                partial.ends_in_kanji = piece.kanji;
+            }
+            continue;
+        }
         next.clear();
         for (const Partial& partial : partials) {
+            const bool mark = piece.starts_word && !partial.text.empty();
+            const auto last = last_character(partial.text);
             for (std::size_t index = 0; index < piece.readings.size(); ++index) {
                 const std::string& reading = piece.readings[index];
-                const std::string mark
-                    = piece.starts_word && !partial.text.empty() ? std::string(1, kReadingWordMark) : "";
-                const auto follow = [&](std::string text, std::size_t extra_rank) {
+                // `kept` bytes of the text so far, then `replaced` for the letter after them, the
+                // mark, and the reading from byte `from`.
+                const auto follow = [&](std::size_t kept, std::optional<char32_t> before_mark,
+                                        std::optional<char32_t> first_letter, std::size_t extra_rank) {
+                    std::string text;
+                    text.reserve(kept + 8 + reading.size());
+                    text.append(partial.text, 0, kept);
+                    if (before_mark)
+                        append_utf8(text, *before_mark);
+                    if (mark)
+                        text += kReadingWordMark;
+                    if (first_letter) {
+                        append_utf8(text, *first_letter);
+                        text.append(reading, 3);
+                    } else {
+                        text += reading;
+                    }
                     next.push_back(Partial { .text = std::move(text),
                         .rank = partial.rank + index + extra_rank,
                         .ends_in_kanji_read_alone = piece.kanji && !piece.whole_word,
                         .ends_in_kanji = piece.kanji });
                 };
-                follow(partial.text + mark + reading, 0);
-                if (!piece.kanji || (piece.whole_word && !partial.ends_in_kanji_read_alone))
+                follow(partial.text.size(), std::nullopt, std::nullopt, 0);
+                if (!piece.kanji || (piece.whole_word && !partial.ends_in_kanji_read_alone) || !last)
                     continue;
                 const auto first = first_of(reading);
-                const auto last = last_character(partial.text);
-                if (partial.ends_in_kanji && first && last && doubles_before(*first) && doubles_after(*last)) {
-                    std::string doubled = partial.text.substr(0, partial.text.size() - 3);
-                    append_utf8(doubled, kSmallTsuLetter);
-                    follow(doubled + mark + reading, 0);
-                }
-                const auto voiced_first = first && last && !piece.whole_word ? voiced_letter(*first) : std::nullopt;
-                if (voiced_first) {
-                    std::string text = partial.text + mark;
-                    append_utf8(text, *voiced_first);
-                    follow(text + reading.substr(3), 1);
-                }
+                if (!first)
+                    continue;
+                if (partial.ends_in_kanji && doubles_before(*first) && doubles_after(*last))
+                    follow(partial.text.size() - 3, kSmallTsuLetter, std::nullopt, 0);
+                if (const auto voiced_first = piece.whole_word ? std::nullopt : voiced_letter(*first))
+                    follow(partial.text.size(), std::nullopt, voiced_first, 1);
             }
         }
         std::ranges::stable_sort(next, {}, &Partial::rank);
@@ -342,20 +379,6 @@ std::string without_word_marks(std::string_view reading)
             plain.push_back(byte);
     }
     return plain;
-}
-
-std::string reading_without_long_vowels(std::string_view reading)
-{
-    std::string short_reading;
-    short_reading.reserve(reading.size());
-    for (std::size_t begin = 0; begin <= reading.size();) {
-        const std::size_t end = std::min(reading.find(kReadingWordMark, begin), reading.size());
-        if (begin > 0)
-            short_reading.push_back(kReadingWordMark);
-        short_reading += without_long_vowels(reading.substr(begin, end - begin));
-        begin = end + 1;
-    }
-    return short_reading;
 }
 
 } // namespace quill

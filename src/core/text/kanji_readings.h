@@ -8,7 +8,9 @@
 namespace quill {
 
 // Marks where a word begins inside a reading, so a query can meet a reading at a later word only:
-// "ファイル名を指定して実行" reads "ファイル\x1fメイヲ\x1fシテイシテ\x1fジッコウ".
+// "ファイル名を指定して実行" reads "ファイル\x1fメイヲ\x1fシテイシテ\x1fジッコウ". Being no kana,
+// the mark also keeps without_long_vowels from taking a word's first vowel for the long vowel of
+// the word before.
 inline constexpr char kReadingWordMark = '\x1f';
 
 // Whether the text holds a character that kanji_readings reads.
@@ -25,8 +27,5 @@ std::vector<std::string> kanji_readings(std::string_view lowered, std::size_t li
 
 // The reading without its word marks.
 std::string without_word_marks(std::string_view reading);
-
-// The reading without long vowels (without_long_vowels), word by word, its marks kept.
-std::string reading_without_long_vowels(std::string_view reading);
 
 } // namespace quill
