@@ -141,5 +141,18 @@ TEST(ReadingSearch, FindsNothingForReadingsThatAreNotTyped)
     }
 }
 
+TEST(ReadingSearch, ReadingsClimbThePlainLadderBelowPlainBeginnings)
+{
+    // Listed weakest first, so that only the scores can put them in order.
+    const SearchableItems items(
+        { named("Windows 電卓"), named("my dentaku"), named("電卓ツール"), named("Dentaku Pro"), named("電卓") });
+    // A plain beginning first; then the reading that is the query (100), the one that begins with
+    // it (80), and at 50 the plain match inside a name before the reading at a later word.
+    EXPECT_EQ(names_of(list_for_query(items, std::string("dentaku"), kNow, 8)),
+        (std::vector<std::string> { "Dentaku Pro", "電卓", "電卓ツール", "my dentaku", "Windows 電卓" }));
+    EXPECT_EQ(names_of(list_for_query(items, std::string("でんたく"), kNow, 8)),
+        (std::vector<std::string> { "電卓", "電卓ツール", "Windows 電卓" }));
+}
+
 } // namespace
 } // namespace quill::listing
