@@ -1,7 +1,6 @@
 #include "core/text/kanji_readings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,6 +15,12 @@ namespace {
 
 constexpr char32_t kKatakanaBase = 0x30A0;
 constexpr char32_t kSmallTsuLetter = 0x30C3;
+
+bool is_ascii_letter_or_digit(char32_t code_point)
+{
+    return (code_point >= 'a' && code_point <= 'z') || (code_point >= 'A' && code_point <= 'Z')
+        || (code_point >= '0' && code_point <= '9');
+}
 
 bool is_kanji(char32_t code_point)
 {
@@ -175,7 +180,7 @@ std::vector<Piece> pieces_of(std::string_view lowered)
         const auto first = first_character(text);
         const bool katakana_or_latin = first
             && (is_katakana_letter(first->first) || (first->first >= 0xFF66 && first->first <= 0xFF9D)
-                || (first->first < 0x80 && std::isalnum(static_cast<int>(first->first)) != 0));
+                || is_ascii_letter_or_digit(first->first));
         const bool new_word = (after_kanji || after_break) && katakana_or_latin;
         if (text_word.empty() || new_word || text_word.data() + text_word.size() != text.data()) {
             end_text_word();
@@ -185,7 +190,7 @@ std::vector<Piece> pieces_of(std::string_view lowered)
             text_word = std::string_view(text_word.data(), text_word.size() + text.size());
         }
         after_break = first
-            && ((first->first < 0x80 && std::isalnum(static_cast<int>(first->first)) == 0) || first->first == 0x3000
+            && ((first->first < 0x80 && !is_ascii_letter_or_digit(first->first)) || first->first == 0x3000
                 || first->first == 0x30FB);
         after_kanji = false;
     };
