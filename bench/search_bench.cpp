@@ -4,7 +4,9 @@
 // same queries. "second pass" times queries that the plain ranking scores zero on every item (typed
 // with a typo, in romaji, in full-width letters or in hiragana), so only the forgiving look finds
 // anything, and it looks at every item. The forgiving look runs on the other queries too, wherever
-// the plain beginnings leave room.
+// the plain beginnings leave room. "reading" times romaji and kana typed for names written in kanji,
+// which only their readings find; "readings for 10,000 names" is what reading the catalogue spends
+// on working out the readings of 10,000 names that all hold kanji.
 //
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/search_bench
 //
@@ -39,6 +41,9 @@
 #include "core/catalogue/statements.h"
 #include "core/listing/query_text.h"
 #include "core/listing/searchable_items.h"
+#include "core/text/kanji_readings.h"
+#include "core/text/long_vowels.h"
+#include "core/text/unicode_case.h"
 #include "platform/linux/linux_platform.h"
 
 namespace quill {
@@ -56,13 +61,21 @@ constexpr std::size_t kIconBytes = 3 * 1024; // a typical 32×32 program icon as
 const char* const kQueries[] = { "co", "code", "vsc", "ελλ" };
 // Found by no plain comparison: romaji, full-width letters, hiragana, a slip of the finger (x for d).
 const char* const kForgivingQueries[] = { "kuro-mu", "ｖｓｃｏｄｅ", "めも", "exitor" };
+// Found by the readings of names in kanji: romaji whole and begun, and kana.
+const char* const kReadingQueries[] = { "dentaku", "shashin", "がぞう", "nihong" };
 
 const char* const kWords[] = { "Visual", "Studio", "Code", "Calc", "Online", "Notes", "Discord", "Paint", "Office",
     "Writer", "Player", "Media", "Photo", "Editor", "Terminal", "Browser", "Mail", "Chat", "Backup", "Sync", "Cloud",
     "Drive", "Manager", "Console", "Compass", "Studio", "Viewer", "Reader", "Recorder", "Server", "Client", "Tools",
     "Desktop", "Remote", "Music", "Video", "Game", "Launcher", "Settings", "Monitor", "Network", "Scanner", "Printer",
     "Archive", "Zip", "Dev", "SQL", "Git", "Shell", "Python", "Java", "Node", "Docker", "Finder", "Search", "Map",
-    "Übersicht", "Éditeur", "Ελληνικά", "Κείμενα", "設定", "メモ帳", "Café", "Ärzte" };
+    "Übersicht", "Éditeur", "Ελληνικά", "Κείμενα", "設定", "メモ帳", "Café", "Ärzte", "電卓", "写真", "端末",
+    "画像編集", "日本語入力", "動画", "音楽", "地図" };
+// Names written in kanji, with kana and Latin letters beside them, for the readings alone: one or two
+// of these make a name, as "日本語入力 設定" or "Google 写真".
+const char* const kKanjiWords[] = { "電卓", "メモ帳", "設定", "写真", "付箋", "端末", "画像", "ビューアー", "拡大鏡",
+    "文字コード表", "ファイル名を指定して実行", "ごみ箱", "日本語入力", "動画", "編集", "音楽", "地図", "時計", "天気",
+    "辞書", "計算機", "連絡先", "電源管理", "印刷", "接続", "Google", "Office", "情報", "表示", "使用量" };
 const char* const kTags[] = { "work", "dev", "games", "media", "office", "code", "daily", "admin" };
 
 [[noreturn]] void give_up(const std::string& why)
@@ -264,6 +277,7 @@ void run_fzf(const fs::path& names, const char* query)
 struct Medians {
     double get_apps = 0;
     double second_pass = 0;
+    double reading = 0;
     double after_write = 0;
     double fzf = 0;
 };
@@ -313,6 +327,59 @@ void BM_GetAppsSecondPass(benchmark::State& state)
     g_medians[size].second_pass = state.counters["median_ms"] = median_ms(samples);
 }
 
+void BM_GetAppsReading(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    auto& catalogue = catalogue_of(size);
+    for (const char* query : kReadingQueries) {
+        const auto found = catalogue.matches(query);
+        if (found.forgiven == 0)
+            give_up(std::string("no reading finds \"") + query + "\"");
+        catalogue.get_apps(query);
+        state.counters[std::string("forgiven_") + query] = static_cast<double>(found.forgiven);
+    }
+    std::vector<double> samples;
+    std::size_t call = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        catalogue.get_apps(kReadingQueries[call++ % std::size(kReadingQueries)]);
+        samples.push_back(ms_since(start));
+    }
+    g_medians[size].reading = state.counters["median_ms"] = median_ms(samples);
+}
+
+constexpr int kNamesToRead = 10'000;
+double g_readings_median = 0;
+
+void BM_ReadingsOfNames(benchmark::State& state)
+{
+    std::mt19937 random(7);
+    std::vector<std::string> names;
+    for (int name = 0; name < kNamesToRead; ++name) {
+        std::string text;
+        const int words = 1 + static_cast<int>(random() % 2);
+        for (int word = 0; word < words; ++word)
+            text += (word > 0 && random() % 2 == 0 ? " " : "")
+                + std::string(kKanjiWords[random() % std::size(kKanjiWords)]);
+        names.push_back(lower_case(text));
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::size_t readings = 0;
+        for (const auto& name : names) {
+            // As the catalogue's preparation does: each reading, and the same without long vowels.
+            for (const auto& reading : kanji_readings(name, 8)) {
+                benchmark::DoNotOptimize(without_long_vowels(reading));
+                ++readings;
+            }
+        }
+        samples.push_back(ms_since(start));
+        state.counters["readings"] = static_cast<double>(readings);
+    }
+    g_readings_median = state.counters["median_ms"] = median_ms(samples);
+}
+
 void BM_GetAppsAfterWrite(benchmark::State& state)
 {
     const int size = static_cast<int>(state.range(0));
@@ -346,6 +413,11 @@ void BM_FzfFilter(benchmark::State& state)
 
 void register_benchmarks()
 {
+    benchmark::RegisterBenchmark("readings_of_names", BM_ReadingsOfNames)
+        ->Arg(kNamesToRead)
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     for (int size : kSizes) {
         benchmark::RegisterBenchmark("get_apps", BM_GetApps)
             ->Arg(size)
@@ -353,6 +425,11 @@ void register_benchmarks()
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark("get_apps_second_pass", BM_GetAppsSecondPass)
+            ->Arg(size)
+            ->Iterations(iterations_for(size, 4'000'000))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("get_apps_reading", BM_GetAppsReading)
             ->Arg(size)
             ->Iterations(iterations_for(size, 4'000'000))
             ->Unit(benchmark::kMillisecond)
@@ -378,14 +455,18 @@ void print_summary()
     std::printf("; second pass:");
     for (const char* query : kForgivingQueries)
         std::printf(" \"%s\"", query);
-    std::printf("\n%9s %16s %16s %16s %16s %12s %12s\n", "items", "get_apps ms", "second pass ms", "after write ms",
-        "fzf --filter ms", "fzf/get_apps", "fzf/after");
+    std::printf("; reading:");
+    for (const char* query : kReadingQueries)
+        std::printf(" \"%s\"", query);
+    std::printf("\n%9s %16s %16s %16s %16s %16s %12s %12s\n", "items", "get_apps ms", "second pass ms", "reading ms",
+        "after write ms", "fzf --filter ms", "fzf/get_apps", "fzf/after");
     for (const auto& [size, medians] : g_medians) {
         const double ratio = medians.get_apps > 0 ? medians.fzf / medians.get_apps : 0;
         const double after_ratio = medians.after_write > 0 ? medians.fzf / medians.after_write : 0;
-        std::printf("%9d %16.4f %16.4f %16.3f %16.3f %11.0fx %11.1fx\n", size, medians.get_apps, medians.second_pass,
-            medians.after_write, medians.fzf, ratio, after_ratio);
+        std::printf("%9d %16.4f %16.4f %16.4f %16.3f %16.3f %11.0fx %11.1fx\n", size, medians.get_apps,
+            medians.second_pass, medians.reading, medians.after_write, medians.fzf, ratio, after_ratio);
     }
+    std::printf("readings for %d names with kanji: %.2f ms\n", kNamesToRead, g_readings_median);
     std::printf("fzf's figure is a whole process: start, read the names file, filter, exit.\n");
 }
 

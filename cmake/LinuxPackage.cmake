@@ -43,6 +43,17 @@ install(DIRECTORY ${QUILL_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}
 if(QUILL_MAN_PAGE)
   install(FILES ${QUILL_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+# The table of kanji readings built into the program is made from the IPA dictionary and Unihan,
+# whose licences ask for their notices to go along.
+foreach(notice mecab-ipadic unicode-data)
+  if(NOT EXISTS /usr/share/doc/${notice}/copyright)
+    message(FATAL_ERROR "/usr/share/doc/${notice}/copyright is missing: run scripts/install-deps.sh")
+  endif()
+endforeach()
+install(FILES /usr/share/doc/mecab-ipadic/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}/licenses
+  RENAME IPA-dictionary.txt)
+install(FILES /usr/share/doc/unicode-data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}/licenses
+  RENAME Unicode.txt)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillmere)

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git ccache
   libsqlite3-dev sqlite3 nlohmann-json3-dev libglib2.0-dev
-  libicu-dev unicode-data # tests only: ICU is the reference for our text tables, generated from unicode-data
+  libicu-dev unicode-data # ICU (tests only) is the reference for our text tables, generated from unicode-data
+  mecab-ipadic # with unicode-data, what the build makes the table of kanji readings from
   libgtk-3-dev libpng-dev adwaita-icon-theme hicolor-icon-theme shared-mime-info gsettings-desktop-schemas
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libx11-dev libxi-dev
   xvfb xcompmgr openbox xdotool x11-utils x11-xkb-utils libxtst6 libglib2.0-bin dbus imagemagick python3

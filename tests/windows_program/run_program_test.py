@@ -193,7 +193,8 @@ def main():
         program = folder / "quillmere.exe"
         packaged = snapshot(folder)
         for name in ("quillmere.exe", "e_sqlite3.dll", "WebView2Loader.dll", "licenses/SQLite.txt",
-                     "licenses/WebView2-LICENSE.txt", "licenses/WebView2-NOTICE.txt"):
+                     "licenses/WebView2-LICENSE.txt", "licenses/WebView2-NOTICE.txt",
+                     "licenses/IPA-dictionary.txt", "licenses/Unicode.txt"):
             if name not in packaged:
                 fail(f"the package lacks {name}: {packaged}")
         check_packed_program(program)

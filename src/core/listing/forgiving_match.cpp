@@ -7,6 +7,7 @@
 #include "core/listing/ranking.h"
 #include "core/listing/typo_match.h"
 #include "core/text/kana_fold.h"
+#include "core/text/kanji_readings.h"
 #include "core/text/long_vowels.h"
 #include "core/text/utf8.h"
 
@@ -53,6 +54,56 @@ double romaji_quality(const std::vector<KanaReading>& readings, std::string_view
             quality = name.starts_with(kana) ? 80 : found_at_a_word_start(name, kana) ? 50 : 0;
         best = std::max(best, quality);
     }
+    return best;
+}
+
+// How far `reading` from byte `from`, its word marks passed over, goes along with `kana`.
+enum class Meeting : std::uint8_t { none, begins_with, equals };
+
+Meeting meeting_from(std::string_view reading, std::size_t from, std::string_view kana)
+{
+    std::size_t matched = 0;
+    for (std::size_t at = from; at < reading.size(); ++at) {
+        if (reading[at] == kReadingWordMark)
+            continue;
+        if (matched == kana.size())
+            return Meeting::begins_with;
+        if (reading[at] != kana[matched])
+            return Meeting::none;
+        ++matched;
+    }
+    return matched == kana.size() ? Meeting::equals : Meeting::none;
+}
+
+double reading_quality(std::string_view kana, bool complete, std::span<const std::string> readings)
+{
+    double best = 0;
+    for (const auto& reading : readings) {
+        const Meeting meeting = meeting_from(reading, 0, kana);
+        if (meeting == Meeting::equals && complete)
+            return 100;
+        if (meeting != Meeting::none) {
+            best = 80;
+            continue;
+        }
+        for (auto mark = reading.find(kReadingWordMark); best < 50 && mark != std::string::npos;
+             mark = reading.find(kReadingWordMark, mark + 1)) {
+            if (meeting_from(reading, mark + 1, kana) != Meeting::none)
+                best = 50;
+        }
+    }
+    return best;
+}
+
+double readings_quality(const ForgivingQuery& query, const FoldedItem& item)
+{
+    double best = 0;
+    for (const auto& reading : query.readings())
+        best = std::max(best, reading_quality(reading.kana, reading.complete, item.readings));
+    for (const auto& reading : query.short_readings())
+        best = std::max(best, reading_quality(reading.kana, reading.complete, item.short_readings));
+    if (const auto& kana = query.short_kana())
+        best = std::max(best, reading_quality(*kana, true, item.short_readings));
     return best;
 }
 
@@ -104,6 +155,8 @@ double forgiving_match_quality(const ForgivingQuery& query, const FoldedItem& it
     double quality = 0;
     if (query.folded_may_match(item.changed_by_folding, item.byte_mask))
         quality = name_match_score(item.name, query.folded()) + tag_match_bonus(item.tags, query.folded());
+    if (!item.readings.empty() && query.kana_may_match(true, item.byte_mask))
+        quality = std::max(quality, readings_quality(query, item));
     if (!query.kana_may_match(item.has_katakana, item.byte_mask))
         return quality;
     const std::string_view short_name = item.short_name.empty() ? item.name : item.short_name;

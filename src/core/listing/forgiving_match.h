@@ -19,6 +19,10 @@ struct FoldedItem {
     std::string_view name; // lower-cased, then folded
     std::string_view short_name; // the folded name without long vowels; empty when it has none
     std::span<const std::string> tags; // lower-cased, then folded
+    // How the folded name reads where it holds kanji (kanji_readings), and the same without long
+    // vowels; both empty for a name without kanji.
+    std::span<const std::string> readings;
+    std::span<const std::string> short_readings;
     std::uint64_t byte_mask = 0; // of the folded name and tags
     bool changed_by_folding = false;
     bool has_katakana = false; // in the folded name
@@ -93,7 +97,9 @@ private:
 //   name, 40 for each tag), when folding changed the query or the item;
 // - a romaji reading, or kana typed, that the folded name is (100), begins with (80) or contains
 //   (50), with long vowels typed or not; a reading that ends part-way through a syllable stands
-//   only for a beginning: 80 at the name's start, 50 at a later word's.
+//   only for a beginning: 80 at the name's start, 50 at a later word's;
+// - the same against a reading of the kanji in the name, which the query is (100, or 80 for the
+//   beginning of a syllable), begins with (80) or begins a later word of (50).
 double forgiving_match_quality(const ForgivingQuery& query, const FoldedItem& item);
 
 // What a typo match is worth before the launch bonuses: the lowest rung, below every other match.

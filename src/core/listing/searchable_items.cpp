@@ -13,6 +13,7 @@
 #include "core/listing/other_name_match.h"
 #include "core/listing/query_text.h"
 #include "core/text/kana_fold.h"
+#include "core/text/kanji_readings.h"
 #include "core/text/long_vowels.h"
 #include "core/text/unicode_case.h"
 
@@ -23,6 +24,10 @@ namespace {
 constexpr std::uint8_t kChangedByFolding = 1;
 constexpr std::uint8_t kHasKatakana = 2;
 constexpr std::uint8_t kAscii = 4;
+constexpr std::uint8_t kHasReadings = 8;
+// A name is read in at most this many ways: enough for the usual readings of a kanji or two that
+// no word covers, while a long name of such kanji costs no more than a short one.
+constexpr std::size_t kReadingsPerName = 8;
 
 } // namespace
 
@@ -33,6 +38,8 @@ struct SearchableItems::PreparedItem {
     std::string short_name; // empty when the folded name has no long vowel
     std::vector<std::string> tags;
     std::vector<std::string> folded_tags;
+    std::vector<std::string> readings;
+    std::vector<std::string> short_readings;
     std::uint64_t byte_mask = 0;
     std::uint64_t folded_byte_mask = 0;
     std::uint8_t folded_traits = 0;
@@ -61,6 +68,13 @@ SearchableItems::PreparedItem SearchableItems::prepare(const AppRecord& record)
             if (item.short_name == item.folded_name)
                 item.short_name.clear();
         }
+        item.readings = kanji_readings(item.name, kReadingsPerName);
+        for (const auto& reading : item.readings) {
+            item.short_readings.push_back(without_long_vowels(reading));
+            item.folded_byte_mask |= byte_mask(reading) | byte_mask(item.short_readings.back());
+        }
+        if (!item.readings.empty())
+            item.folded_traits |= kHasReadings;
     }
     for (const auto& tag : record.tags) {
         item.tags.push_back(lower_case(tag));
@@ -133,6 +147,30 @@ std::size_t next_with_traits(const std::uint8_t* traits, std::size_t from, std::
     return from;
 }
 
+// Splices an item's `texts` into the back-to-back `all` as entry `position` of `ends`.
+void insert_texts(
+    std::vector<std::string>& all, std::vector<std::size_t>& ends, std::size_t position, std::vector<std::string> texts)
+{
+    const std::size_t begin = position == 0 ? 0 : ends[position - 1];
+    const std::size_t count = texts.size();
+    all.insert(all.begin() + static_cast<std::ptrdiff_t>(begin), std::make_move_iterator(texts.begin()),
+        std::make_move_iterator(texts.end()));
+    ends.insert(ends.begin() + static_cast<std::ptrdiff_t>(position), begin + count);
+    for (auto at = ends.begin() + static_cast<std::ptrdiff_t>(position) + 1; at != ends.end(); ++at)
+        *at += count;
+}
+
+void erase_texts(std::vector<std::string>& all, std::vector<std::size_t>& ends, std::size_t position)
+{
+    const std::size_t begin = position == 0 ? 0 : ends[position - 1];
+    const std::size_t count = ends[position] - begin;
+    all.erase(
+        all.begin() + static_cast<std::ptrdiff_t>(begin), all.begin() + static_cast<std::ptrdiff_t>(begin + count));
+    ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto at = ends.begin() + static_cast<std::ptrdiff_t>(position); at != ends.end(); ++at)
+        *at -= count;
+}
+
 template <typename T> void insert_at(std::vector<T>& values, std::size_t position, T value)
 {
     values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), std::move(value));
@@ -160,6 +198,9 @@ void SearchableItems::place(std::size_t position, PreparedItem item)
     insert_at(tag_ends_, position, tags_begin + tag_count);
     for (auto at = tag_ends_.begin() + static_cast<std::ptrdiff_t>(position) + 1; at != tag_ends_.end(); ++at)
         *at += tag_count;
+    item.readings.insert(item.readings.end(), std::make_move_iterator(item.short_readings.begin()),
+        std::make_move_iterator(item.short_readings.end()));
+    insert_texts(readings_, reading_ends_, position, std::move(item.readings));
     insert_at(byte_masks_, position, item.byte_mask | place_other_names(position));
     insert_at(folded_byte_masks_, position, item.folded_byte_mask);
     insert_at(folded_traits_, position, item.folded_traits);
@@ -181,6 +222,7 @@ void SearchableItems::remove(std::size_t position)
     erase_at(tag_ends_, position);
     for (auto at = tag_ends_.begin() + static_cast<std::ptrdiff_t>(position); at != tag_ends_.end(); ++at)
         *at -= tag_count;
+    erase_texts(readings_, reading_ends_, position);
     erase_at(byte_masks_, position);
     erase_at(folded_byte_masks_, position);
     erase_at(folded_traits_, position);
@@ -332,10 +374,15 @@ FoldedItem SearchableItems::folded_item(std::size_t position) const
     const std::size_t name_begin = position == 0 ? 0 : folded_name_ends_[position - 1];
     const std::size_t short_begin = position == 0 ? 0 : short_name_ends_[position - 1];
     const std::size_t tags_begin = position == 0 ? 0 : tag_ends_[position - 1];
+    const std::size_t readings_begin = position == 0 ? 0 : reading_ends_[position - 1];
+    const std::size_t readings_count = (reading_ends_[position] - readings_begin) / 2;
     return FoldedItem {
         .name = std::string_view(folded_names_).substr(name_begin, folded_name_ends_[position] - name_begin),
         .short_name = std::string_view(short_names_).substr(short_begin, short_name_ends_[position] - short_begin),
         .tags = std::span<const std::string>(folded_tags_).subspan(tags_begin, tag_ends_[position] - tags_begin),
+        .readings = std::span<const std::string>(readings_).subspan(readings_begin, readings_count),
+        .short_readings
+        = std::span<const std::string>(readings_).subspan(readings_begin + readings_count, readings_count),
         .byte_mask = folded_byte_masks_[position],
         .changed_by_folding = (folded_traits_[position] & kChangedByFolding) != 0,
         .has_katakana = (folded_traits_[position] & kHasKatakana) != 0,
@@ -363,7 +410,8 @@ std::vector<ScoredPosition> SearchableItems::search_forgiving(std::string_view s
         = query.may_match_without_typo(false, false, kAnyBytes) || query.may_match_with_typo(false, kAnyBytes);
     const bool katakana_items
         = query.may_match_without_typo(false, true, kAnyBytes) || query.may_match_with_typo(true, kAnyBytes);
-    const std::uint8_t worth_a_look = kChangedByFolding | (katakana_items ? kHasKatakana : std::uint8_t { 0 });
+    const std::uint8_t worth_a_look
+        = kChangedByFolding | (katakana_items ? kHasKatakana | kHasReadings : std::uint8_t { 0 });
 
     const std::uint8_t* const all_traits = folded_traits_.data();
     const std::size_t count = folded_traits_.size();
@@ -378,8 +426,9 @@ std::vector<ScoredPosition> SearchableItems::search_forgiving(std::string_view s
         const std::uint8_t traits = all_traits[position];
         const bool changed_by_folding = (traits & kChangedByFolding) != 0;
         const bool has_katakana = (traits & kHasKatakana) != 0;
+        const bool has_readings = (traits & kHasReadings) != 0;
         const std::uint64_t mask = folded_byte_masks_[position];
-        const bool without_typo = query.may_match_without_typo(changed_by_folding, has_katakana, mask);
+        const bool without_typo = query.may_match_without_typo(changed_by_folding, has_katakana || has_readings, mask);
         const bool with_typo = query.may_match_with_typo(has_katakana, mask);
         if (!without_typo && !with_typo)
             continue;

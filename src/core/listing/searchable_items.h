@@ -19,10 +19,11 @@ namespace quill::listing {
 
 // The items the launcher lists, in the catalogue's listing order, with everything a search compares
 // prepared once: names and tags lower-cased and kept back to back, the same again with width and
-// kana folded (and without long vowels) for the forgiving look, and the frequency bonus. An item's
-// other names (other_names_file.h) are matched as its name is: one found by an other name scores
-// what its name would, and counts as a plain match, the way a tag does, for every rule that ranks
-// plain matches ahead (they are the item's own names, not a guess at what was meant).
+// kana folded (and without long vowels) for the forgiving look, the readings of names written in
+// kanji, and the frequency bonus. An item's other names (other_names_file.h) are matched as its
+// name is: one found by an other name scores what its name would, and counts as a plain match, the
+// way a tag does, for every rule that ranks plain matches ahead (they are the item's own names, not
+// a guess at what was meant).
 // Searches only read it, so any number may run at the same time; `replace` needs it to itself.
 class SearchableItems {
 public:
@@ -91,6 +92,10 @@ private:
     std::string short_names_;
     std::vector<std::size_t> short_name_ends_;
     std::vector<std::string> folded_tags_;
+    // The readings of names with kanji (kanji_readings), each item's followed by the same without
+    // long vowels, the items back to back.
+    std::vector<std::string> readings_;
+    std::vector<std::size_t> reading_ends_;
     std::vector<std::uint64_t> folded_byte_masks_;
     std::vector<std::uint8_t> folded_traits_;
     std::vector<double> frequency_bonuses_;

@@ -41,13 +41,14 @@ std::string without_long_vowels(std::string_view folded)
             vowel_before = '\0';
             continue;
         }
+        const std::string_view bytes = folded.substr(0, character->second);
         folded.remove_prefix(character->second);
         const char vowel = vowel_letter(character->first);
         // A long vowel lengthens the syllable before it, so the vowel before stays what a third one
         // is compared with ("ソオオ" is "ソ").
         if (vowel != '\0' && (vowel == vowel_before || (vowel == 'u' && vowel_before == 'o')))
             continue;
-        append_utf8(kept, character->first);
+        kept += bytes;
         vowel_before = katakana_vowel(character->first);
     }
     return kept;
