@@ -42,7 +42,7 @@
 #include "core/listing/query_text.h"
 #include "core/listing/searchable_items.h"
 #include "core/text/kanji_readings.h"
-#include "core/text/long_vowels.h"
+#include "core/text/loose_kana.h"
 #include "core/text/unicode_case.h"
 #include "platform/linux/linux_platform.h"
 
@@ -370,7 +370,7 @@ void BM_ReadingsOfNames(benchmark::State& state)
         for (const auto& name : names) {
             // As the catalogue's preparation does: each reading, and the same without long vowels.
             for (const auto& reading : kanji_readings(name, 8)) {
-                benchmark::DoNotOptimize(without_long_vowels(reading));
+                benchmark::DoNotOptimize(loose_kana(reading));
                 ++readings;
             }
         }

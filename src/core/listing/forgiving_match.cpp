@@ -8,7 +8,7 @@
 #include "core/listing/typo_match.h"
 #include "core/text/kana_fold.h"
 #include "core/text/kanji_readings.h"
-#include "core/text/long_vowels.h"
+#include "core/text/loose_kana.h"
 #include "core/text/utf8.h"
 
 namespace quill::listing {
@@ -116,13 +116,13 @@ ForgivingQuery::ForgivingQuery(std::string_view search_text)
     , readings_(romaji_readings(folded_))
 {
     for (const auto& reading : readings_) {
-        short_readings_.push_back({ without_long_vowels(reading.kana), reading.complete });
-        readings_have_long_vowels_ |= short_readings_.back().kana != reading.kana;
+        short_readings_.push_back({ loose_kana(reading.kana), reading.complete });
+        readings_loosened_ |= short_readings_.back().kana != reading.kana;
     }
     std::ranges::sort(short_readings_, [](const auto& a, const auto& b) { return a.kana < b.kana; });
     short_readings_.erase(std::unique(short_readings_.begin(), short_readings_.end()), short_readings_.end());
     if (has_katakana(folded_))
-        short_kana_ = without_long_vowels(folded_);
+        short_kana_ = loose_kana(folded_);
     if (short_kana_) {
         kana_mask_ = byte_mask(*short_kana_);
     } else if (!short_readings_.empty()) {
@@ -163,7 +163,7 @@ double forgiving_match_quality(const ForgivingQuery& query, const FoldedItem& it
     if (!query.readings().empty()) {
         quality = std::max(quality, romaji_quality(query.readings(), item.name));
         // Where neither side has a long vowel, the short forms are the same texts again.
-        if (!item.short_name.empty() || query.readings_have_long_vowels())
+        if (!item.short_name.empty() || query.readings_loosened())
             quality = std::max(quality, romaji_quality(query.short_readings(), short_name));
     }
     if (const auto& kana = query.short_kana())

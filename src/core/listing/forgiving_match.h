@@ -17,7 +17,7 @@ namespace quill::listing {
 // An item as the forgiving look sees it, prepared once when the catalogue is read.
 struct FoldedItem {
     std::string_view name; // lower-cased, then folded
-    std::string_view short_name; // the folded name without long vowels; empty when it has none
+    std::string_view short_name; // the folded name spelt loosely (loose_kana); empty when that changed nothing
     std::span<const std::string> tags; // lower-cased, then folded
     // How the folded name reads where it holds kanji (kanji_readings), and the same without long
     // vowels; both empty for a name without kanji.
@@ -39,12 +39,12 @@ public:
     [[nodiscard]] bool changed_by_folding() const { return changed_by_folding_; }
     [[nodiscard]] std::uint64_t folded_mask() const { return folded_mask_; }
     [[nodiscard]] const std::vector<KanaReading>& readings() const { return readings_; }
-    // The readings and the folded query again without long vowels; the folded query only when it
-    // holds katakana, as only then can its long vowels differ from a name's.
+    // The readings and the folded query again spelt loosely (loose_kana); the folded query only when it
+    // holds katakana, as only then can its spelling differ from a name's.
     [[nodiscard]] const std::vector<KanaReading>& short_readings() const { return short_readings_; }
     [[nodiscard]] const std::optional<std::string>& short_kana() const { return short_kana_; }
-    // Whether leaving out long vowels changed any reading.
-    [[nodiscard]] bool readings_have_long_vowels() const { return readings_have_long_vowels_; }
+    // Whether the loose spelling changed any reading.
+    [[nodiscard]] bool readings_loosened() const { return readings_loosened_; }
     [[nodiscard]] const std::u32string& typo_query() const { return typo_query_; }
     [[nodiscard]] const std::string& ascii_typo_query() const { return ascii_typo_query_; }
     [[nodiscard]] const std::vector<std::u32string>& typo_readings() const { return typo_readings_; }
@@ -77,7 +77,7 @@ private:
     std::vector<KanaReading> readings_;
     std::vector<KanaReading> short_readings_;
     std::optional<std::string> short_kana_;
-    bool readings_have_long_vowels_ = false;
+    bool readings_loosened_ = false;
     // The bytes that every short reading, or the short kana, holds: a name without one of them
     // meets none of them, nor any reading they come from.
     std::uint64_t kana_mask_ = 0;

@@ -14,7 +14,7 @@
 #include "core/listing/query_text.h"
 #include "core/text/kana_fold.h"
 #include "core/text/kanji_readings.h"
-#include "core/text/long_vowels.h"
+#include "core/text/loose_kana.h"
 #include "core/text/unicode_case.h"
 
 namespace quill::listing {
@@ -64,13 +64,13 @@ SearchableItems::PreparedItem SearchableItems::prepare(const AppRecord& record)
         }
         if (has_katakana(item.folded_name)) {
             item.folded_traits |= kHasKatakana;
-            item.short_name = without_long_vowels(item.folded_name);
+            item.short_name = loose_kana(item.folded_name);
             if (item.short_name == item.folded_name)
                 item.short_name.clear();
         }
         item.readings = kanji_readings(item.name, kReadingsPerName);
         for (const auto& reading : item.readings) {
-            item.short_readings.push_back(without_long_vowels(reading));
+            item.short_readings.push_back(loose_kana(reading));
             item.folded_byte_mask |= byte_mask(reading) | byte_mask(item.short_readings.back());
         }
         if (!item.readings.empty())

@@ -84,7 +84,7 @@ private:
     // Which bytes occur in the item's lowered name and tags, folded into 64 bits (see byte_mask).
     std::vector<std::uint64_t> byte_masks_;
     // The lowered names and tags again with width and kana folded (fold_kana_and_width), the tags
-    // in the same slots as tags_; the folded names without long vowels (empty where that is the
+    // in the same slots as tags_; the folded names spelt loosely (empty where that is the
     // folded name); their byte masks; and whether folding changed anything and left katakana in the
     // name.
     std::string folded_names_;

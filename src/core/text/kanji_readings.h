@@ -9,7 +9,7 @@ namespace quill {
 
 // Marks where a word begins inside a reading, so a query can meet a reading at a later word only:
 // "ファイル名を指定して実行" reads "ファイル\x1fメイヲ\x1fシテイシテ\x1fジッコウ". Being no kana,
-// the mark also keeps without_long_vowels from taking a word's first vowel for the long vowel of
+// the mark also keeps loose_kana from taking a word's first vowel for the long vowel of
 // the word before.
 inline constexpr char kReadingWordMark = '\x1f';
 

@@ -57,7 +57,7 @@ const Program kPrograms[] = {
     { "計算機", { "keisanki", "keisan", "けいさんき" } },
     { "辞書ツール", { "jisho", "zisyo", "jishotsu-ru" } },
     { "音量調節", { "onryou", "onryouchousetsu", "onryochosetu" } },
-    { "日付と時刻", { "hiduke", "hiduketojikoku", "jikoku" } },
+    { "日付と時刻", { "hiduke", "hizuke", "ひずけ", "hiduketojikoku", "jikoku" } },
     { "文書ビューアー", { "bunsho", "bunsyo", "ぶんしょ" } },
     { "連絡先", { "renrakusaki", "renraku", "れんらく" } },
     { "壁紙", { "kabegami", "kabe", "かべがみ" } },

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/kana_fold.h"
-#include "core/text/long_vowels.h"
+#include "core/text/loose_kana.h"
 #include "core/text/romaji.h"
 
 namespace quill {
@@ -57,11 +57,12 @@ TEST(LongVowels, TypedOrNotTheyLeaveTheSameText)
         { "カイ メイン カウ ファイル", "カイ メイン カウ ファイル" }, // other vowels stay, "ei" among them
         { "アア ンア ッア ァア", "ア ンア ッア ァ" }, // no vowel before ン and ッ; a small one has one
         { "カ ア kaa 設定", "カ ア kaa 設定" }, // a space between; and other text is kept
+        { "ヒヅケ ハナヂ ツヅウ", "ヒズケ ハナジ ツズ" }, // ヂ and ヅ as they sound, long vowels after them too
         { "\xffア\xe3アア", "\xffア\xe3ア" }, // ill-formed bytes too
         { "", "" },
     };
     for (const auto& [folded, kept] : cases)
-        EXPECT_EQ(without_long_vowels(folded), kept) << folded;
+        EXPECT_EQ(loose_kana(folded), kept) << folded;
 }
 
 TEST(Romaji, ReadsTheSpellingsInputMethodsAccept)

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/kanji_readings.h"
-#include "core/text/long_vowels.h"
+#include "core/text/loose_kana.h"
 
 namespace quill {
 namespace {
@@ -61,10 +61,10 @@ TEST(KanjiReadings, NoneWithoutKanjiAndNeverMoreThanAsked)
 
 TEST(KanjiReadings, LongVowelsLeftOutWordByWord)
 {
-    EXPECT_EQ(without_long_vowels("ニュウ\x1fリョク"), "ニュ\x1fリョク");
-    EXPECT_EQ(without_long_vowels("トウ\x1fキョウ"), "ト\x1fキョ");
+    EXPECT_EQ(loose_kana("ニュウ\x1fリョク"), "ニュ\x1fリョク");
+    EXPECT_EQ(loose_kana("トウ\x1fキョウ"), "ト\x1fキョ");
     // Across a word start the vowels belong to two words and both stay.
-    EXPECT_EQ(without_long_vowels("アオ\x1fウメ"), "アオ\x1fウメ");
+    EXPECT_EQ(loose_kana("アオ\x1fウメ"), "アオ\x1fウメ");
     EXPECT_EQ(without_word_marks("ニュウ\x1fリョク"), "ニュウリョク");
 }
 

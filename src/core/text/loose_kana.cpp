@@ -1,4 +1,4 @@
-#include "core/text/long_vowels.h"
+#include "core/text/loose_kana.h"
 
 #include "core/text/kana_fold.h"
 #include "core/text/utf8.h"
@@ -26,9 +26,22 @@ char vowel_letter(char32_t code_point)
     }
 }
 
+// ヂ and ヅ as the ジ and ズ they sound like; other code points as they are.
+char32_t as_sounded(char32_t code_point)
+{
+    switch (code_point) {
+    case 0x30C2:
+        return 0x30B8;
+    case 0x30C5:
+        return 0x30BA;
+    default:
+        return code_point;
+    }
+}
+
 } // namespace
 
-std::string without_long_vowels(std::string_view folded)
+std::string loose_kana(std::string_view folded)
 {
     std::string kept;
     kept.reserve(folded.size());
@@ -48,7 +61,10 @@ std::string without_long_vowels(std::string_view folded)
         // is compared with ("ソオオ" is "ソ").
         if (vowel != '\0' && (vowel == vowel_before || (vowel == 'u' && vowel_before == 'o')))
             continue;
-        kept += bytes;
+        if (const char32_t sounded = as_sounded(character->first); sounded != character->first)
+            append_utf8(kept, sounded);
+        else
+            kept += bytes;
         vowel_before = katakana_vowel(character->first);
     }
     return kept;
