@@ -62,9 +62,6 @@ WebKitWebContext* new_quiet_web_context(const std::filesystem::path& data_folder
     auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", settings,
         own_data ? "website-data-manager" : nullptr, own_data.get(), nullptr));
     webkit_memory_pressure_settings_free(settings);
-    // The page is loaded once from memory and never browses: the page cache and the larger memory
-    // caches of the default model keep tens of megabytes in the web process for nothing.
-    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     return context;
 }
 
