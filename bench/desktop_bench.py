@@ -17,7 +17,7 @@ import statistics
 import subprocess
 import time
 
-from desktop import Launcher, XDisplay, double_tap, geometry, run, wait_for
+from desktop import Launcher, XDisplay, double_tap, geometry, process_tree, run, wait_for
 
 STARTS = int(os.environ.get("QUILL_STARTS", "15"))
 SETTLE_SECONDS = int(os.environ.get("QUILL_SETTLE_SECONDS", "60"))
@@ -35,25 +35,6 @@ def local_millis_now():
     now = time.time()
     local = time.localtime(now)
     return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + int(now * 1000) % 1000
-
-
-def process_tree(pid):
-    """The program and every process it started (the web view's helpers)."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat", encoding="utf-8") as file:
-                    parent = int(file.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError, ValueError):
-                continue
-            children.setdefault(parent, []).append(int(entry))
-    tree, pending = [], [pid]
-    while pending:
-        current = pending.pop()
-        tree.append(current)
-        pending.extend(children.get(current, []))
-    return tree
 
 
 def thread_run_times(pids):

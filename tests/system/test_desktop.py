@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import ForeignKeyGrab, ForeignKeyboardGrab, Launcher, active_window, double_tap, geometry, run, screenshot, wait_for, write_marker_program
+from desktop import ForeignKeyGrab, ForeignKeyboardGrab, Launcher, active_window, double_tap, geometry, process_tree, run, screenshot, wait_for, write_marker_program
 
 # The default settings give a 626 × 460 window; openbox without a panel leaves the whole screen as
 # the work area: centred horizontally, one third of the free height down.
@@ -326,6 +326,38 @@ class LauncherTest(unittest.TestCase):
 
         click("終了")
         self.assertEqual(launcher.process.wait(timeout=10), 0)
+
+    def test_both_windows_share_one_web_process_and_each_page_acts_on_its_own_window(self):
+        launcher = self.start()
+        run(launcher.program, "--settings")
+        settings = lambda: run("xdotool", "search", "--onlyvisible", "--pid", str(launcher.process.pid), "--name",
+                               "設定", check=False).stdout.split()
+        self.assertTrue(wait_for(settings), "the settings window did not open:\n" + launcher.log())
+        self.assertTrue(wait_for(lambda: "page: settings loaded" in launcher.log()), launcher.log())
+
+        def web_processes():
+            programs = []
+            for pid in process_tree(launcher.process.pid):
+                try:
+                    programs.append(os.path.basename(os.readlink(f"/proc/{pid}/exe")))
+                except OSError:
+                    pass
+            return programs.count("WebKitWebProcess")
+
+        self.assertEqual(web_processes(), 1)
+        # The launcher's page hides its own window with Escape: with both pages in one process, the
+        # call must come from the launcher's view alone and leave the settings window where it is.
+        # (The settings command shows the launcher too, as the tray's entry does.)
+        main = wait_for(launcher.window)
+        self.assertIsNotNone(main, launcher.log())
+        run("xdotool", "windowactivate", "--sync", main)
+        self.assertTrue(wait_for(lambda: active_window() == main), "the launcher did not take the focus")
+        time.sleep(0.3)
+        run("xdotool", "key", "Escape")
+        self.assertTrue(wait_for(lambda: launcher.window() is None), "the launcher did not hide")
+        time.sleep(0.5)
+        self.assertTrue(settings(), "the settings window went with the launcher")
+        self.assertEqual(web_processes(), 1)
 
 
 def tray_click(item, label):
