@@ -22,7 +22,8 @@ from desktop import Launcher, XDisplay, double_tap, geometry, process_tree, run,
 STARTS = int(os.environ.get("QUILL_STARTS", "15"))
 SETTLE_SECONDS = int(os.environ.get("QUILL_SETTLE_SECONDS", "60"))
 IDLE_SECONDS = int(os.environ.get("QUILL_IDLE_SECONDS", "300"))
-PROGRAM_NAMES = ("quillmere", "WebKitWebProcess", "WebKitNetworkProcess")
+# As /proc/PID/comm gives them: cut to 15 characters.
+PROGRAM_NAMES = ("quillmere", "WebKitWebProces", "WebKitNetworkPr", "minimal_page")
 BASELINE_PROGRAM = os.environ.get("QUILL_BASELINE_PROGRAM")
 
 
@@ -151,7 +152,11 @@ def baseline(arguments):
         assert ready and process.stdout.readline().strip() == "shown", "the minimal page did not show"
         shown_ms = (time.monotonic() - started) * 1000
         time.sleep(SETTLE_SECONDS)
-        return shown_ms, describe_pss(process_tree(process.pid))
+        pids = process_tree(process.pid)
+        others = other_copies(set(pids))
+        if others:
+            return shown_ms, f"not counted: other copies share its pages: {', '.join(others)}"
+        return shown_ms, describe_pss(pids)
     finally:
         process.kill()
         process.wait()
