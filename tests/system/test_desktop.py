@@ -330,8 +330,9 @@ class LauncherTest(unittest.TestCase):
     def test_both_windows_share_one_web_process_and_each_page_acts_on_its_own_window(self):
         launcher = self.start()
         run(launcher.program, "--settings")
-        settings = lambda: run("xdotool", "search", "--onlyvisible", "--pid", str(launcher.process.pid), "--name",
-                               "設定", check=False).stdout.split()
+        # --all: xdotool matches any one of the conditions otherwise.
+        settings = lambda: run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(launcher.process.pid),
+                               "--name", "設定", check=False).stdout.split()
         self.assertTrue(wait_for(settings), "the settings window did not open:\n" + launcher.log())
         self.assertTrue(wait_for(lambda: "page: settings loaded" in launcher.log()), launcher.log())
 
@@ -348,15 +349,20 @@ class LauncherTest(unittest.TestCase):
         # The launcher's page hides its own window with Escape: with both pages in one process, the
         # call must come from the launcher's view alone and leave the settings window where it is.
         # (The settings command shows the launcher too, as the tray's entry does.)
-        main = wait_for(launcher.window)
+        settings_window = settings()[0]
+        launcher_window = lambda: next((w for w in run("xdotool", "search", "--onlyvisible", "--pid",
+                                                       str(launcher.process.pid), check=False).stdout.split()
+                                        if w != settings_window), None)
+        main = wait_for(launcher_window)
         self.assertIsNotNone(main, launcher.log())
         run("xdotool", "windowactivate", "--sync", main)
         self.assertTrue(wait_for(lambda: active_window() == main), "the launcher did not take the focus")
-        time.sleep(0.3)
+        # The page's search field has the keys a moment after the window took the focus.
+        time.sleep(1.0)
         run("xdotool", "key", "Escape")
-        self.assertTrue(wait_for(lambda: launcher.window() is None), "the launcher did not hide")
+        self.assertTrue(wait_for(lambda: launcher_window() is None), "the launcher did not hide:\n" + launcher.log())
         time.sleep(0.5)
-        self.assertTrue(settings(), "the settings window went with the launcher")
+        self.assertEqual(settings(), [settings_window], "the settings window went with the launcher")
         self.assertEqual(web_processes(), 1)
 
 
