@@ -285,7 +285,12 @@ def main():
 
         # The settings window opened from the command line, as the tray opens it; the launcher is hidden,
         # so any window of the program on screen is the settings window.
+        asked_at = local_millis_now()
         run(launcher.program, "--settings")
+        # The command's own start writes the log from its beginning again: the running copy's later
+        # lines come after a run of zero bytes.
+        settings_loaded = wait_for(lambda: next((line.lstrip("\0") for line in launcher.log().splitlines()
+                                                 if "page: settings loaded" in line), None), timeout=20)
         settings_shown = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--pid", str(launcher.process.pid),
                                               check=False).stdout.split(), timeout=20)
         time.sleep(3)
@@ -309,6 +314,8 @@ def main():
         print(f"PSS not counted: other copies share its pages: {', '.join(others)}")
         return
     print(f"PSS at rest after the first show, all processes: {pss} (goal under 150 MB)")
+    if settings_loaded:
+        print(f"settings window: its page loaded {log_millis(settings_loaded) - asked_at} ms after the command")
     if settings_pss is None:
         print("PSS with the settings window open: the window did not appear")
     else:
