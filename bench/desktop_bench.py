@@ -1,6 +1,9 @@
 """The desktop program's costs, reported and never gated: start to the launcher's first items,
 trigger to the first frame drawn, idle CPU and wake-ups with the trigger armed, and the
-proportional memory of all its processes at rest and with the settings window open.
+proportional memory of all its processes at rest and with the settings window open, each memory row
+beside its floor: the minimal page program (bench/minimal_page.cpp, QUILL_BASELINE_PROGRAM) with
+WebKit's default cache model and with the document-viewer one, measured the same way once its window
+is shown and has settled.
 
 Run through bench/desktop_bench.sh, which provides the virtual desktop.
 QUILL_STARTS (default 15) starts are timed; the idle window begins QUILL_SETTLE_SECONDS (default
@@ -9,15 +12,19 @@ QUILL_STARTS (default 15) starts are timed; the idle window begins QUILL_SETTLE_
 import ctypes
 import os
 import re
+import select
 import statistics
+import subprocess
 import time
 
-from desktop import Launcher, XDisplay, double_tap, geometry, run, wait_for
+from desktop import Launcher, XDisplay, double_tap, geometry, process_tree, run, wait_for
 
 STARTS = int(os.environ.get("QUILL_STARTS", "15"))
 SETTLE_SECONDS = int(os.environ.get("QUILL_SETTLE_SECONDS", "60"))
 IDLE_SECONDS = int(os.environ.get("QUILL_IDLE_SECONDS", "300"))
-PROGRAM_NAMES = ("quillmere", "WebKitWebProcess", "WebKitNetworkProcess")
+# As /proc/PID/comm gives them: cut to 15 characters.
+PROGRAM_NAMES = ("quillmere", "WebKitWebProces", "WebKitNetworkPr", "minimal_page")
+BASELINE_PROGRAM = os.environ.get("QUILL_BASELINE_PROGRAM")
 
 
 def log_millis(line):
@@ -29,25 +36,6 @@ def local_millis_now():
     now = time.time()
     local = time.localtime(now)
     return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + int(now * 1000) % 1000
-
-
-def process_tree(pid):
-    """The program and every process it started (the web view's helpers)."""
-    children = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open(f"/proc/{entry}/stat", encoding="utf-8") as file:
-                    parent = int(file.read().rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError, ValueError):
-                continue
-            children.setdefault(parent, []).append(int(entry))
-    tree, pending = [], [pid]
-    while pending:
-        current = pending.pop()
-        tree.append(current)
-        pending.extend(children.get(current, []))
-    return tree
 
 
 def thread_run_times(pids):
@@ -130,6 +118,48 @@ def pss_kib(pids):
         except (OSError, AttributeError):
             pass
     return total
+
+
+def pss_by_program(pids):
+    """Proportional memory in KiB by program name (the web processes added up), largest first."""
+    by_name = {}
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/comm", encoding="utf-8") as file:
+                name = file.read().strip()
+        except OSError:
+            continue
+        by_name[name] = by_name.get(name, 0) + pss_kib([pid])
+    return sorted(by_name.items(), key=lambda item: -item[1])
+
+
+def describe_pss(pids):
+    total = pss_kib(pids)
+    parts = ", ".join(f"{name} {kib / 1024:.0f}" for name, kib in pss_by_program(pids) if kib > 0)
+    return f"{total / 1024:.0f} MB ({parts})"
+
+
+def baseline(arguments):
+    """The minimal page program started, shown and settled: its start to the window shown in ms and
+    its proportional memory described, or None without the program."""
+    if not BASELINE_PROGRAM:
+        return None
+    started = time.monotonic()
+    process = subprocess.Popen([BASELINE_PROGRAM, *arguments], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               text=True)
+    try:
+        ready, _, _ = select.select([process.stdout], [], [], 20)
+        assert ready and process.stdout.readline().strip() == "shown", "the minimal page did not show"
+        shown_ms = (time.monotonic() - started) * 1000
+        time.sleep(SETTLE_SECONDS)
+        pids = process_tree(process.pid)
+        others = other_copies(set(pids))
+        if others:
+            return shown_ms, f"not counted: other copies share its pages: {', '.join(others)}"
+        return shown_ms, describe_pss(pids)
+    finally:
+        process.kill()
+        process.wait()
 
 
 class XConnection(XDisplay):
@@ -244,7 +274,7 @@ def main():
         time.sleep(SETTLE_SECONDS)
         pids = process_tree(launcher.process.pid)
         others = other_copies(set(pids))
-        pss = pss_kib(pids)
+        pss = describe_pss(pids)
         times_before = thread_run_times(pids)
         switches_before = context_switches(pids)
         time.sleep(IDLE_SECONDS)
@@ -255,14 +285,22 @@ def main():
 
         # The settings window opened from the command line, as the tray opens it; the launcher is hidden,
         # so any window of the program on screen is the settings window.
+        asked_at = local_millis_now()
         run(launcher.program, "--settings")
+        # The command's own start writes the log from its beginning again: the running copy's later
+        # lines come after a run of zero bytes.
+        settings_loaded = wait_for(lambda: next((line.lstrip("\0") for line in launcher.log().splitlines()
+                                                 if "page: settings loaded" in line), None), timeout=20)
         settings_shown = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--pid", str(launcher.process.pid),
                                               check=False).stdout.split(), timeout=20)
         time.sleep(3)
         settings_pids = process_tree(launcher.process.pid)
-        settings_pss = pss_kib(settings_pids) if settings_shown else None
+        settings_pss = describe_pss(settings_pids) if settings_shown else None
     finally:
         launcher.stop()
+    # After the launcher has gone: its helpers and the baseline's would share pages.
+    floors = {"WebKit's default cache model": baseline([]),
+              "the document-viewer cache model": baseline(["--cache-model=document-viewer"])}
 
     print(f"start to the launcher's first items: median {statistics.median(starts):.0f} ms over {len(starts)} starts "
           f"(goal under 500 ms)")
@@ -275,12 +313,21 @@ def main():
     if others:
         print(f"PSS not counted: other copies share its pages: {', '.join(others)}")
         return
-    print(f"PSS at rest after the first show, all processes: {pss / 1024:.0f} MB (goal under 150 MB)")
+    print(f"PSS at rest after the first show, all processes: {pss} (goal under 150 MB)")
+    if settings_loaded:
+        print(f"settings window: its page loaded {log_millis(settings_loaded) - asked_at} ms after the command")
     if settings_pss is None:
         print("PSS with the settings window open: the window did not appear")
     else:
-        print(f"PSS with the settings window open, all {len(settings_pids)} processes: {settings_pss / 1024:.0f} MB "
+        print(f"PSS with the settings window open, all {len(settings_pids)} processes: {settings_pss} "
               f"(goal under 170 MB)")
+    for model, floor in floors.items():
+        if floor is None:
+            print("the minimal page: not measured (QUILL_BASELINE_PROGRAM is not set)")
+            break
+        shown_ms, floor_pss = floor
+        print(f"the minimal page, one window, with {model}: shown {shown_ms:.0f} ms after its start, "
+              f"PSS {SETTLE_SECONDS} s after the show, all processes: {floor_pss}")
 
 
 if __name__ == "__main__":

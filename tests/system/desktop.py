@@ -30,6 +30,25 @@ def wait_for(predicate, timeout=10.0, step=0.05):
     return predicate()
 
 
+def process_tree(pid):
+    """The program and every process it started (the web view's helpers)."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat", encoding="utf-8") as file:
+                    parent = int(file.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            children.setdefault(parent, []).append(int(entry))
+    tree, pending = [], [pid]
+    while pending:
+        current = pending.pop()
+        tree.append(current)
+        pending.extend(children.get(current, []))
+    return tree
+
+
 def double_tap(key="Control_L"):
     for _ in range(2):
         run("xdotool", "keydown", key)

@@ -57,12 +57,18 @@ class CatalogueLocksTest(unittest.TestCase):
                                          check=False).stdout.split() if w != main]
         self.assertTrue(wait_for(others), "the settings window did not open")
         settings = others()[0]
-        time.sleep(1.0)
-        # The tab "スキャンフォルダ", then its button "+ フォルダ追加" (places as laid out at 680 × 460).
-        run("xdotool", "mousemove", "--window", settings, "70", "62", "click", "1")
-        time.sleep(1.5)
-        run("xdotool", "mousemove", "--window", settings, "595", "192", "click", "1")
+        self.assertTrue(wait_for(lambda: "page: settings loaded" in launcher.log(), timeout=20), launcher.log())
         picker = lambda: run("xdotool", "search", "--onlyvisible", "--name", PICKER_TITLE, check=False).stdout.split()
+        # The tab "スキャンフォルダ", then its button "+ フォルダ追加" (places as laid out at 680 × 460).
+        # The page draws its tabs a moment after it has loaded, later on a busy machine, and a click
+        # before that meets nothing: the two clicks are made again until the picker opens. (A click
+        # while a picker is open opens no second one.)
+        deadline = time.monotonic() + 20
+        while not picker() and time.monotonic() < deadline:
+            run("xdotool", "mousemove", "--window", settings, "70", "62", "click", "1")
+            time.sleep(1.0)
+            run("xdotool", "mousemove", "--window", settings, "595", "192", "click", "1")
+            wait_for(picker, timeout=2)
         if not wait_for(picker):
             screenshot("folder-picker-missing")
             self.fail("the folder picker did not open")

@@ -9,7 +9,7 @@ import tempfile
 import time
 import unittest
 
-from desktop import ForeignKeyGrab, ForeignKeyboardGrab, Launcher, active_window, double_tap, geometry, run, screenshot, wait_for, write_marker_program
+from desktop import ForeignKeyGrab, ForeignKeyboardGrab, Launcher, active_window, double_tap, geometry, process_tree, run, screenshot, wait_for, write_marker_program
 
 # The default settings give a 626 × 460 window; openbox without a panel leaves the whole screen as
 # the work area: centred horizontally, one third of the free height down.
@@ -326,6 +326,44 @@ class LauncherTest(unittest.TestCase):
 
         click("終了")
         self.assertEqual(launcher.process.wait(timeout=10), 0)
+
+    def test_both_windows_share_one_web_process_and_each_page_acts_on_its_own_window(self):
+        launcher = self.start()
+        run(launcher.program, "--settings")
+        # --all: xdotool matches any one of the conditions otherwise.
+        settings = lambda: run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(launcher.process.pid),
+                               "--name", "設定", check=False).stdout.split()
+        self.assertTrue(wait_for(settings), "the settings window did not open:\n" + launcher.log())
+        self.assertTrue(wait_for(lambda: "page: settings loaded" in launcher.log()), launcher.log())
+
+        def web_processes():
+            programs = []
+            for pid in process_tree(launcher.process.pid):
+                try:
+                    programs.append(os.path.basename(os.readlink(f"/proc/{pid}/exe")))
+                except OSError:
+                    pass
+            return programs.count("WebKitWebProcess")
+
+        self.assertEqual(web_processes(), 1)
+        # The launcher's page hides its own window with Escape: with both pages in one process, the
+        # call must come from the launcher's view alone and leave the settings window where it is.
+        # (The settings command shows the launcher too, as the tray's entry does.)
+        settings_window = settings()[0]
+        launcher_window = lambda: next((w for w in run("xdotool", "search", "--onlyvisible", "--pid",
+                                                       str(launcher.process.pid), check=False).stdout.split()
+                                        if w != settings_window), None)
+        main = wait_for(launcher_window)
+        self.assertIsNotNone(main, launcher.log())
+        run("xdotool", "windowactivate", "--sync", main)
+        self.assertTrue(wait_for(lambda: active_window() == main), "the launcher did not take the focus")
+        # The page's search field has the keys a moment after the window took the focus.
+        time.sleep(1.0)
+        run("xdotool", "key", "Escape")
+        self.assertTrue(wait_for(lambda: launcher_window() is None), "the launcher did not hide:\n" + launcher.log())
+        time.sleep(0.5)
+        self.assertEqual(settings(), [settings_window], "the settings window went with the launcher")
+        self.assertEqual(web_processes(), 1)
 
 
 def tray_click(item, label):

@@ -1,11 +1,16 @@
-import { useCallback, useEffect, useState } from "react";
+import { Suspense, lazy, useCallback, useEffect, useState } from "react";
 
 import { invoke, listen, windowLabel } from "./backend";
 import { KeptCopyNotice } from "./KeptCopyNotice";
 import { LauncherView } from "./launcher/LauncherView";
-import { SettingsView } from "./settings/SettingsView";
 import { applyTheme, asTheme, isDark, watchSystemTheme } from "./theme";
 import type { Settings, Theme } from "./types";
+
+// The settings page's code is fetched by the settings window alone: the launcher, which starts with
+// the program and is shown most, parses only its own.
+const SettingsView = lazy(() =>
+  import("./settings/SettingsView").then((module) => ({ default: module.SettingsView })),
+);
 
 export function Root() {
   const [label, setLabel] = useState<string | null>(null);
@@ -48,7 +53,13 @@ export function Root() {
   if (label === null) return null;
   return (
     <>
-      {label === "settings" ? <SettingsView onThemeChange={onThemeChange} /> : <LauncherView />}
+      {label === "settings" ? (
+        <Suspense fallback={null}>
+          <SettingsView onThemeChange={onThemeChange} />
+        </Suspense>
+      ) : (
+        <LauncherView />
+      )}
       <KeptCopyNotice />
     </>
   );

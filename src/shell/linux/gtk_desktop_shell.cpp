@@ -125,7 +125,6 @@ WindowHost* GtkDesktopShell::create_main_window(host::PageHost& pages)
     g_signal_connect(window, "unmap", G_CALLBACK(restore_position_for_next_map), &kept_position);
     rounded_corners_ = std::make_unique<RoundedCorners>(*pages_, window);
     pages_->on_main_loaded([this] {
-        log_debug("page: main loaded");
         if (rounded_corners_)
             rounded_corners_->apply();
         main_loaded_ = true;

@@ -65,6 +65,24 @@ WebKitWebContext* new_quiet_web_context(const std::filesystem::path& data_folder
     return context;
 }
 
+// Every window's page lives in one web process: a second one would cost about 45 MB for a page of the
+// same origin. A view made beside a sibling shares its process and its settings; it still keeps its
+// own content manager, so the signal of a message says which view sent it. The settings are complete
+// before a view is made: setting the acceleration policy on a view made beside another crashes the
+// process they share.
+WebKitWebView* new_page_view(WebKitWebContext* context, WebKitWebView* sibling, WebKitUserContentManager* content)
+{
+    if (sibling != nullptr)
+        return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", sibling, "settings",
+            webkit_web_view_get_settings(sibling), "user-content-manager", content, nullptr));
+    auto settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+    // The page is a small form: software compositing of its layers costs about 100 MB in the web
+    // process for nothing visible.
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings.get(),
+        "user-content-manager", content, nullptr));
+}
+
 } // namespace
 
 // GTK's C callbacks, kept together; each finds its page through the user data.
@@ -111,6 +129,7 @@ struct PageCallbacks {
         if (event != WEBKIT_LOAD_FINISHED || page.loaded)
             return;
         page.loaded = true;
+        log_debug("page: " + page.label + " loaded");
         if (page.label == "main" && page.shell->main_loaded_)
             page.shell->main_loaded_();
     }
@@ -245,12 +264,8 @@ GtkWindow* PageShell::make_window(const PageWindowOptions& options)
     }
 
     auto content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager", content.get(), nullptr));
-    // The page is a small form: software compositing of its layers costs about 100 MB in the web
-    // process for nothing visible.
-    webkit_settings_set_hardware_acceleration_policy(
-        webkit_web_view_get_settings(view), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    WebKitWebView* sibling = pages_.empty() ? nullptr : pages_.begin()->second->view;
+    auto* view = new_page_view(web_context_.get(), sibling, content.get());
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "quill", nullptr);
     g_signal_connect(
         content.get(), "script-message-with-reply-received::quill", G_CALLBACK(PageCallbacks::on_message), page.get());
