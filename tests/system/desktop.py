@@ -195,7 +195,8 @@ class Launcher:
 
     def window(self):
         """The launcher window when it is mapped, else None."""
-        result = run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+        # --all: without it xdotool takes a window that meets any one of the conditions.
+        result = run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
                      "--name", "^Quillmere$", check=False)
         ids = result.stdout.split()
         return ids[0] if ids else None

@@ -105,8 +105,8 @@ class FullDiskTest(unittest.TestCase):
 
         # The program: stays, tells the user in a dialog, launches the item it knows.
         self.launcher = launcher.start()
-        notice = lambda: run("xdotool", "search", "--onlyvisible", "--pid", str(launcher.process.pid), "--name",
-                             NOTICE_TITLE, check=False).stdout.split()
+        notice = lambda: run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(launcher.process.pid),
+                             "--name", NOTICE_TITLE, check=False).stdout.split()
         self.assertTrue(wait_for(notice), "no notice of the full disk")
         screenshot(f"full-disk-notice-{leave_kib}")
         self.assertIn("The disk is full", launcher.stderr())

@@ -36,8 +36,8 @@ class TriggerStatusTest(unittest.TestCase):
         launcher = self.launcher
         answer = subprocess.run([launcher.program, "--settings"], capture_output=True, text=True, timeout=10)
         self.assertEqual(answer.returncode, 0, answer.stderr)
-        find = lambda: run("xdotool", "search", "--onlyvisible", "--pid", str(launcher.process.pid), "--name", "設定",
-                           check=False).stdout.split()
+        find = lambda: run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(launcher.process.pid), "--name",
+                           "設定", check=False).stdout.split()
         windows = wait_for(find)
         self.assertTrue(windows, "the settings window did not open:\n" + launcher.log())
         shape = geometry(windows[0])
