@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,19 @@ int iterations_for(int size, int budget)
     return std::max(20, budget / size);
 }
 
+// The median time of get_apps over `queries` in turn, one per iteration of `state`.
+double median_ms_over(benchmark::State& state, GeneratedCatalogue& catalogue, std::span<const char* const> queries)
+{
+    std::vector<double> samples;
+    std::size_t call = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        catalogue.get_apps(queries[call++ % queries.size()]);
+        samples.push_back(ms_since(start));
+    }
+    return median_ms(samples);
+}
+
 void BM_GetApps(benchmark::State& state)
 {
     const int size = static_cast<int>(state.range(0));
@@ -296,14 +310,7 @@ void BM_GetApps(benchmark::State& state)
         catalogue.get_apps(query); // reads the catalogue once and caches the icons it answers with
         state.counters[std::string("found_") + query] = static_cast<double>(catalogue.matches(query).plainly);
     }
-    std::vector<double> samples;
-    std::size_t call = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        catalogue.get_apps(kQueries[call++ % std::size(kQueries)]);
-        samples.push_back(ms_since(start));
-    }
-    g_medians[size].get_apps = state.counters["median_ms"] = median_ms(samples);
+    g_medians[size].get_apps = state.counters["median_ms"] = median_ms_over(state, catalogue, kQueries);
 }
 
 void BM_GetAppsSecondPass(benchmark::State& state)
@@ -317,14 +324,7 @@ void BM_GetAppsSecondPass(benchmark::State& state)
         catalogue.get_apps(query);
         state.counters[std::string("forgiven_") + query] = static_cast<double>(found.forgiven);
     }
-    std::vector<double> samples;
-    std::size_t call = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        catalogue.get_apps(kForgivingQueries[call++ % std::size(kForgivingQueries)]);
-        samples.push_back(ms_since(start));
-    }
-    g_medians[size].second_pass = state.counters["median_ms"] = median_ms(samples);
+    g_medians[size].second_pass = state.counters["median_ms"] = median_ms_over(state, catalogue, kForgivingQueries);
 }
 
 void BM_GetAppsReading(benchmark::State& state)
@@ -338,14 +338,7 @@ void BM_GetAppsReading(benchmark::State& state)
         catalogue.get_apps(query);
         state.counters[std::string("forgiven_") + query] = static_cast<double>(found.forgiven);
     }
-    std::vector<double> samples;
-    std::size_t call = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        catalogue.get_apps(kReadingQueries[call++ % std::size(kReadingQueries)]);
-        samples.push_back(ms_since(start));
-    }
-    g_medians[size].reading = state.counters["median_ms"] = median_ms(samples);
+    g_medians[size].reading = state.counters["median_ms"] = median_ms_over(state, catalogue, kReadingQueries);
 }
 
 constexpr int kNamesToRead = 10'000;

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "platform/linux/linux_platform.h"
 #include "support/scoped_environment.h"
+#include "support/source_tree.h"
 #include "support/temp_dir.h"
 
 namespace quill {
@@ -24,9 +24,7 @@ using testing::write_file_with_mode;
 
 fs::path fixture(const std::string& name)
 {
-    const char* source = std::getenv("QUILL_SOURCE_DIR");
-    EXPECT_NE(source, nullptr) << "QUILL_SOURCE_DIR is not set";
-    return fs::path(source == nullptr ? "." : source) / "tests/fixtures/desktop" / name;
+    return testing::source_tree_path("tests/fixtures/desktop") / name;
 }
 
 // A directory holding the program the fixtures run, put first on PATH, with the system's

@@ -2,7 +2,6 @@
 // the English and program names people type for them, kept beside the catalogue in a file of their own.
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/linux/icon_theme.h"
 #include "platform/linux/linux_platform.h"
 #include "support/scoped_environment.h"
+#include "support/source_tree.h"
 #include "support/temp_dir.h"
 
 namespace quill {
@@ -29,9 +29,7 @@ using testing::write_file_with_mode;
 
 fs::path desktop_fixture(const std::string& name)
 {
-    const char* source = std::getenv("QUILL_SOURCE_DIR");
-    EXPECT_NE(source, nullptr) << "QUILL_SOURCE_DIR is not set";
-    return fs::path(source == nullptr ? "." : source) / "tests/fixtures/desktop" / name;
+    return testing::source_tree_path("tests/fixtures/desktop") / name;
 }
 
 class OtherNamesScan : public ::testing::Test {
