@@ -322,6 +322,43 @@ test.describe("launching and the home grid", () => {
     await expect.poll(pinned).toEqual(Array.from({ length: 18 }, () => ""));
   });
 
+  test("a pin made while the home still loads stands: the late answer does not tidy it away", async ({
+    bridge,
+    page,
+  }) => {
+    const { folder } = await makeToolFolder(bridge, ["hello-tool"]);
+    await bridge.call("add_folder", { path: folder });
+    await openWindow(page, bridge, "main");
+    const field = searchField(page);
+    await field.fill("hello");
+    await expect(page.getByTestId("result-row").first()).toContainText("hello-tool");
+    const pinned = async () => JSON.parse(await bridge.settingsFile()).pinned_items as string[];
+    await expect.poll(pinned).toEqual(Array.from({ length: 18 }, () => ""));
+
+    // The settings window saves a pin list with an item since removed: the launcher lays the grid out
+    // again and asks for the catalogue, whose answer is held while the user pins.
+    const sent = bridge.watch(page);
+    const release = await bridge.holdAnswers(page, ["get_apps"]);
+    const settings = JSON.parse(await bridge.settingsFile());
+    await bridge.emit("settings-changed", { ...settings, pinned_items: ["removed-item"] });
+    await expect.poll(() => sent.some((m) => m.kind === "invoke" && m.name === "get_apps")).toBe(true);
+    await page.getByTestId("result-row").first().click({ button: "right" });
+    await page.getByRole("menuitem", { name: "固定エリアに追加" }).click();
+    await expect.poll(async () => (await pinned())[1]).not.toBe("");
+    const id = (await pinned())[1];
+
+    release();
+    await expect.poll(() => sent.some((m) => m.kind === "invoke" && m.name === "get_apps_by_ids")).toBe(true);
+    // The answer to the held call now arrives; what it could undo would be undone within moments.
+    await page.waitForTimeout(1000);
+    await field.fill("");
+    await expect(page.getByTestId("pinned-slot").nth(1).getByTestId("grid-tile")).toHaveAttribute(
+      "title",
+      toolName("hello-tool"),
+    );
+    expect((await pinned())[1]).toBe(id);
+  });
+
   test("exclude from the result menu", async ({ bridge, page }) => {
     const { folder } = await makeToolFolder(bridge, ["hello-tool", "hello-other"]);
     await bridge.call("add_folder", { path: folder });

@@ -73,14 +73,18 @@ function readStoredHistory(): string[] {
 // The normalised pins go over the settings as they are now, not as they were read before the
 // catalogue answered: the settings window may have saved meanwhile, and its change must not be
 // undone. Pins that changed meanwhile are left alone; their own change lays the grid out again.
+// `pinEdits` counts the pins this page has changed, `editsBefore` is the count when `readFrom` was
+// read: a pin made since then may not have reached the back end yet, and this save would undo it.
 async function saveNormalisedPins(
   cache: { current: Settings | null },
+  pinEdits: { current: number },
+  editsBefore: number,
   readFrom: string[],
   normalised: string[],
 ) {
   try {
     const now = await invoke<Settings>("get_settings");
-    if (!samePinned(now.pinned_items ?? [], readFrom)) return;
+    if (pinEdits.current !== editsBefore || !samePinned(now.pinned_items ?? [], readFrom)) return;
     cache.current = withPinnedItems(now, normalised);
     await invoke("update_settings", { settings: cache.current });
   } catch (error) {
@@ -110,6 +114,7 @@ export function LauncherView() {
   const [message, showMessage] = useMessage();
 
   const settingsCache = useRef<Settings | null>(null);
+  const pinEdits = useRef(0);
   const counter = useRef(new SearchCounter());
   const history = useRef<string[] | null>(null);
   const inputRef = useRef<HTMLInputElement>(null);
@@ -139,6 +144,7 @@ export function LauncherView() {
   }, []);
 
   const loadHome = useCallback(async (c: number, r: number, list: string[]) => {
+    const editsBefore = pinEdits.current;
     let answer: AppRecord[];
     try {
       answer = await invoke<AppRecord[]>("get_apps", { query: null, limit: HOME_LIMIT });
@@ -161,12 +167,16 @@ export function LauncherView() {
     const home = homeRows(answer, c);
     setRecent(home.recent);
     setFrequent(home.frequent);
+    // A pin changed while the catalogue answered is newer than `list`: it stands as it was made, and
+    // the next showing tidies the list up.
+    if (pinEdits.current !== editsBefore) return;
     const normalised = normalisePinned(list, c, r, (id) => byId.has(id));
     setPinnedApps(recordsFor(normalised, [...byId.values()]));
     if (!samePinned(normalised, list)) {
       setPinnedIds(normalised);
       grid.current = { ...grid.current, pinnedIds: normalised };
-      if (settingsCache.current) void saveNormalisedPins(settingsCache, list, normalised);
+      if (settingsCache.current)
+        void saveNormalisedPins(settingsCache, pinEdits, editsBefore, list, normalised);
     }
   }, []);
 
@@ -305,6 +315,7 @@ export function LauncherView() {
   };
 
   const savePinned = async (list: string[]) => {
+    pinEdits.current += 1;
     try {
       const base = settingsCache.current ?? (await invoke<Settings>("get_settings"));
       settingsCache.current = withPinnedItems(base, list);
