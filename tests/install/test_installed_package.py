@@ -20,6 +20,9 @@ ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 EXPECTED_FILES = sorted(
     ["usr/bin/quillmere",
      "usr/share/applications/quillmere.desktop",
+     # The notices of the sources the built-in table of kanji readings is made from.
+     "usr/share/doc/quillmere/licenses/IPA-dictionary.txt",
+     "usr/share/doc/quillmere/licenses/Unicode.txt",
      "usr/share/icons/hicolor/scalable/apps/quillmere.svg",
      "usr/share/man/man1/quillmere.1.gz"]
     + [f"usr/share/icons/hicolor/{n}x{n}/apps/quillmere.png" for n in ICON_SIZES])
