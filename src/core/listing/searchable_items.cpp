@@ -228,7 +228,7 @@ void SearchableItems::remove(std::size_t position)
     erase_at(folded_traits_, position);
     erase_at(frequency_bonuses_, position);
     erase_at(last_launched_, position);
-    remove_other_names(position);
+    erase_texts(lowered_other_names_, other_name_ends_, position);
     erase_at(records_, position);
 }
 
@@ -263,36 +263,18 @@ std::span<const std::string> SearchableItems::lowered_tags(std::size_t position)
 
 std::uint64_t SearchableItems::place_other_names(std::size_t position)
 {
-    const std::size_t begin = position == 0 ? 0 : other_name_ends_[position - 1];
-    std::size_t count = 0;
+    std::vector<std::string> lowered;
     std::uint64_t mask = 0;
     if (other_names_) {
         if (const auto found = other_names_->find(records_[position]->id); found != other_names_->end()) {
             for (const auto& name : found->second) {
-                auto lowered = lower_case(name);
-                mask |= byte_mask(lowered);
-                lowered_other_names_.insert(
-                    lowered_other_names_.begin() + static_cast<std::ptrdiff_t>(begin + count), std::move(lowered));
-                ++count;
+                lowered.push_back(lower_case(name));
+                mask |= byte_mask(lowered.back());
             }
         }
     }
-    insert_at(other_name_ends_, position, begin + count);
-    for (auto at = other_name_ends_.begin() + static_cast<std::ptrdiff_t>(position) + 1; at != other_name_ends_.end();
-         ++at)
-        *at += count;
+    insert_texts(lowered_other_names_, other_name_ends_, position, std::move(lowered));
     return mask;
-}
-
-void SearchableItems::remove_other_names(std::size_t position)
-{
-    const std::size_t begin = position == 0 ? 0 : other_name_ends_[position - 1];
-    const std::size_t count = other_name_ends_[position] - begin;
-    lowered_other_names_.erase(lowered_other_names_.begin() + static_cast<std::ptrdiff_t>(begin),
-        lowered_other_names_.begin() + static_cast<std::ptrdiff_t>(begin + count));
-    erase_at(other_name_ends_, position);
-    for (auto at = other_name_ends_.begin() + static_cast<std::ptrdiff_t>(position); at != other_name_ends_.end(); ++at)
-        *at -= count;
 }
 
 double SearchableItems::name_ladder_score(std::size_t position, std::string_view search_text) const

@@ -62,7 +62,6 @@ private:
     [[nodiscard]] double name_ladder_score(std::size_t position, std::string_view search_text) const;
     // Lower-cases the other names of records_[position] into their slot; answers their byte mask.
     std::uint64_t place_other_names(std::size_t position);
-    void remove_other_names(std::size_t position);
     [[nodiscard]] double launch_bonuses(std::size_t position, std::int64_t now) const;
     // As much as launch_bonuses can be, without working out the decay.
     [[nodiscard]] double launch_bonuses_at_most(std::size_t position, std::int64_t now) const;
