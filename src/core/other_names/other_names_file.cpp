@@ -1,12 +1,11 @@
 #include "core/other_names/other_names_file.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "core/debug_log.h"
 #include "core/fs/atomic_write.h"
+#include "core/fs/read_whole_file.h"
 #include "core/json.h"
 #include "core/json/bounded_json.h"
 
@@ -101,15 +100,13 @@ OtherNames read_other_names(const std::filesystem::path& file)
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         return {};
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
+    const auto text = read_whole_file(file);
+    if (!text) {
         log_debug("other names: " + file.string() + " cannot be read; searching without them");
         return {};
     }
     int skipped = 0;
-    auto names = parse_other_names(text.str(), &skipped);
+    auto names = parse_other_names(*text, &skipped);
     if (!names) {
         log_debug("other names: " + file.string() + " is damaged (" + names.error() + "); ignored until the next scan");
         return {};
